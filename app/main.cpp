@@ -1,0 +1,29 @@
+#include "engine/app/App.h"
+#include "engine/core/EngineComponents.h"
+#include "game/GameComponents.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Jetstride: a side-scrolling endless runner"};
+    engine::AppOptions o;
+    o.title = "Jetstride";
+    o.firstScene = "Boot";
+    std::string dataDir;
+    cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (deterministic frames)");
+    cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default ~/.local/share/jetstride)");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers");
+    cli.add_option("--frames", o.frames, "Stop after this many frames");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the first");
+    cli.add_option("--script", o.script, "Run a scenario script beside the game");
+    cli.add_option("--log-file", o.logFile, "Also write the log to this file");
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the rendered frame and exit");
+    cli.add_option("--screenshot-at", o.screenshotAt, "Seconds of game time before the screenshot")->needs(shot);
+    CLI11_PARSE(cli, argc, argv);
+    if (!dataDir.empty()) o.dataDir = dataDir;
+
+    engine::RegisterEngineComponents();
+    game::RegisterGameComponents();
+    engine::App app(o);
+    return app.Run();
+}

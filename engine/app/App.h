@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class System;
+class Platform;
+class ScenarioRunner;
+
+struct AppOptions {
+    bool headless = false;
+    std::filesystem::path dataDir;
+    uint64_t seed = 0;
+    long frames = -1;
+    std::string scene;
+    std::string script;
+    std::string logFile;
+    std::string screenshot;
+    float screenshotAt = 0.5f;
+    std::string title = "App";
+    std::string firstScene;
+    int width = 1280;
+    int height = 720;
+};
+
+// The app loop: sets up log, store, device and platform, loads the first scene, runs frames
+// (headless: a fixed 1/60 s each) beside an optional scenario script.
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+
+    // Modules that take part in the frame; the app owns them.
+    void AddSystem(std::unique_ptr<System> system);
+    // Called after the store and device exist and before the first scene loads.
+    std::function<void()> onStarted;
+
+    // Returns the process exit code.
+    int Run();
+
+    const AppOptions& options() const { return options_; }
+    static std::filesystem::path DefaultDataDir();
+
+private:
+    bool Setup(int& exitCode);
+    bool TakeScreenshot(const std::string& file);
+
+    AppOptions options_;
+    std::unique_ptr<Platform> platform_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unique_ptr<ScenarioRunner> scenario_;
+    struct Services;
+    std::unique_ptr<Services> services_;
+};
+
+}  // namespace engine

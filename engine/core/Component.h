@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <any>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct TypeInfo;
+
+// Lifecycle, in the order the engine calls it. Components run in creation order in each step.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Once, when the object first becomes active: the object and its siblings exist;
+    // other objects of the same scene may not be awake yet.
+    virtual void Awake() {}
+    // Each time the component becomes enabled and its object active.
+    virtual void OnEnable() {}
+    // Before the first Update: everything created in the same frame is awake.
+    virtual void Start() {}
+    // Only components that override these are stepped (the base marks itself unused).
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
+    // A trigger overlap with `other` began (on both objects).
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnDisable() {}
+    // Once, before the component is freed (only if it was awake).
+    virtual void OnDestroy() {}
+
+    // Runs at once up to the first wait; stops when the object is destroyed or deactivated.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+    // Calls an own operation by name after `seconds` of scaled time.
+    void Invoke(const std::string& method, float seconds);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking(const std::string& method) const;
+
+    // Calls a reflected operation of this component by name. Returns false (and writes a
+    // debug line) when the type has none.
+    bool CallMethod(const std::string& method);
+    bool CallMethod(const std::string& method, const std::any& arg);
+
+    const TypeInfo* typeInfo() const;
+    std::string typeName() const;
+    // "name (TypeName)"
+    std::string ToString() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    // Bits of the step virtuals this type does not override.
+    mutable unsigned unusedSteps_ = 0;
+    mutable const TypeInfo* typeInfo_ = nullptr;
+};
+
+// Calls the named operation on every component of the object that has it.
+void SendMessage(GameObject* target, const std::string& method);
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+// While > 0 the loader is building objects: components get no lifecycle calls yet.
+int& BuildDepth() {
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
+GameObject::GameObject(std::string n, bool rect) : name(std::move(n)) {
+    std::unique_ptr<Component> t;
+    if (rect) {
+        if (const TypeInfo* info = TypeRegistry::Instance().Find("RectTransform"); info && info->create)
+            t = info->create();
+    }
+    if (!t) t = std::make_unique<Transform>();
+    t->gameObject_ = this;
+    transform_ = static_cast<Transform*>(t.get());
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then the components; nothing is called back.
+    transform_->childrenStorage().clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* g = this; g;) {
+        if (!g->activeSelf_) return false;
+        Transform* p = g->transform_->parent();
+        g = p ? p->gameObject() : nullptr;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    Transform* p = transform_->parent();
+    const bool parentActive = !p || p->gameObject()->activeInHierarchy();
+    activeSelf_ = value;
+    if (parentActive && !destroying_) PropagateActive(value);
+}
+
+void GameObject::PropagateActive(bool becameActive, bool root) {
+    // Descendants switched off on their own are not affected by a parent's change.
+    if (!root && !activeSelf_) return;
+    Ref<GameObject> self(this);
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Ref<Component> ref(components_[i].get());
+        Component* c = ref.Get();
+        if (c->destroying_) continue;
+        if (becameActive) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+                if (!self) return;
+                if (!ref) continue;
+            }
+            if (c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
+                c->enableCalled_ = true;
+                c->OnEnable();
+                if (!self) return;
+                if (!ref) continue;
+                if (!c->started_) Engine::Get().QueueStart(c);
+            }
+        } else {
+            Engine::Get().StopRoutines(c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+                if (!self) return;
+            }
+        }
+    }
+    if (becameActive != activeInHierarchy()) return;
+    auto& kids = transform_->childrenStorage();
+    std::vector<Ref<GameObject>> children;
+    children.reserve(kids.size());
+    for (auto& k : kids) children.emplace_back(k.get());
+    for (auto& k : children)
+        if (GameObject* g = k.Get(); g && g->transform().parent() == transform_) g->PropagateActive(becameActive, false);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    Engine::Get().OnComponentAttached(raw);
+    if (BuildDepth() == 0 && activeInHierarchy() && !destroying_) {
+        Ref<Component> ref(raw);
+        raw->awoken_ = true;
+        raw->Awake();
+        if (ref && raw->enabled_ && !raw->enableCalled_ && activeInHierarchy()) {
+            raw->enableCalled_ = true;
+            raw->OnEnable();
+            if (ref && !raw->started_) Engine::Get().QueueStart(raw);
+        }
+        return ref.Get();
+    }
+    return raw;
+}
+
+void GameObject::RemoveComponentNow(Component* c) {
+    std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void GameObject::VisitSubtree(const std::function<void(GameObject&)>& fn) const {
+    fn(const_cast<GameObject&>(*this));
+    for (const auto& child : transform_->childrenStorage()) child->VisitSubtree(fn);
+}
+
+GameObject* GameObject::Find(const std::string& n) { return SceneManager::Instance().Find(n); }
+GameObject* GameObject::FindWithTag(const std::string& t) { return SceneManager::Instance().FindWithTag(t); }
+
+}  // namespace engine
+
+namespace engine::detail {
+int& LoaderBuildDepth() { return BuildDepth(); }
+}  // namespace engine::detail

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Transform;
+
+// A scene object: name, tag, layer, active flag, a transform and owned components.
+// Children are owned through the transform.
+class GameObject : public Object {
+public:
+    // Made by the scene manager (CreateObject, the loader); `rect` gives a RectTransform.
+    GameObject(std::string name, bool rect);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    Transform& transform() const { return *transform_; }
+
+    template <class T>
+    T* AddComponent() {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitSubtree([&](GameObject& g) {
+            if (found || (!includeInactive && !g.activeInHierarchy())) return;
+            found = g.GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitSubtree([&](GameObject& g) {
+            if (!includeInactive && !g.activeInHierarchy()) return;
+            for (T* t : g.GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Finds an active scene object by name / tag in every loaded root.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+
+    // Visits this object and every descendant, parents first.
+    void VisitSubtree(const std::function<void(GameObject&)>& fn) const;
+
+    std::string ToString() const { return name + " (GameObject)"; }
+
+    // Engine internals.
+    void RemoveComponentNow(Component* c);
+    // Runs the (de)activation callbacks of this object and its active descendants.
+    void PropagateActive(bool becameActive, bool root = true);
+    bool isBeingDestroyed() const { return destroying_; }
+
+private:
+    friend class Engine;
+    friend class SceneManager;
+    Component* Attach(std::unique_ptr<Component> c);
+
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool persistent_ = false;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

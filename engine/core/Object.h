@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+// A slot and a generation. Slot 0 is empty; destroying the target bumps the generation,
+// so a stale handle reads empty instead of dangling.
+struct Handle {
+    uint32_t slot = 0;
+    uint32_t gen = 0;
+    bool operator==(const Handle&) const = default;
+};
+
+// Base of everything a Ref can point at (scene objects and components).
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Handle handle() const { return handle_; }
+
+    static Object* Resolve(Handle h);
+
+private:
+    Handle handle_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : Handle{}) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const {
+        Object* o = Object::Resolve(handle_);
+        return o ? static_cast<T*>(o) : nullptr;
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return handle_ == o.handle_; }
+    bool operator==(const T* p) const { return Get() == p; }
+    void Reset() { handle_ = {}; }
+    Handle handle() const { return handle_; }
+
+private:
+    Handle handle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace engine {
+
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+    t.Field("position", &Transform::localPosition_);
+    t.Field("rotation", &Transform::localRotation_);
+    t.Field("scale", &Transform::localScale_);
+}
+
+Transform::~Transform() = default;
+
+const glm::vec3& Transform::localPosition() const {
+    RefreshLocal();
+    return localPosition_;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkChanged();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkChanged();
+}
+glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerDegrees(d)); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    RefreshLocal();
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                  glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+
+glm::vec3 Transform::position() const {
+    RefreshLocal();
+    if (!parent_) return localPosition_;
+    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    if (!parent_) SetLocalPosition(p);
+    else SetLocalPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)));
+}
+
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerDegrees(d)); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    size_t start = 0;
+    while (cur) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (const auto& c : cur->children_) {
+            if (c->name == part && !c->isBeingDestroyed()) {
+                next = &c->transform();
+                break;
+            }
+        }
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_) {
+        const auto& list = parent_->children_;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == gameObject()) return static_cast<int>(i);
+    } else {
+        auto roots = SceneManager::Instance().roots();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == gameObject()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) {
+        auto self = SceneManager::Instance().ReleaseRoot(gameObject());
+        if (self) SceneManager::Instance().AdoptRoot(std::move(self), index);
+        return;
+    }
+    Transform* p = parent_;
+    auto self = p->ReleaseChild(gameObject());
+    if (self) p->AdoptChild(std::move(self), index);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    child->transform().parent_ = this;
+    if (index < 0 || index > childCount()) children_.push_back(std::move(child));
+    else children_.insert(children_.begin() + index, std::move(child));
+    MarkChanged();
+}
+
+std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == child) {
+            auto out = std::move(*it);
+            children_.erase(it);
+            out->transform().parent_ = nullptr;
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_ || (newParent && newParent->IsChildOf(this))) return;
+    GameObject* obj = gameObject();
+    const bool wasActive = obj->activeInHierarchy();
+    const glm::vec3 wp = position();
+    const glm::quat wr = rotation();
+    const glm::vec3 ws = lossyScale();
+
+    std::unique_ptr<GameObject> self =
+        parent_ ? parent_->ReleaseChild(obj) : SceneManager::Instance().ReleaseRoot(obj);
+    if (!self) return;
+    if (newParent) newParent->AdoptChild(std::move(self));
+    else SceneManager::Instance().AdoptRoot(std::move(self));
+
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(ws / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps));
+    }
+    MarkChanged();
+    const bool nowActive = obj->activeInHierarchy();
+    if (wasActive != nowActive) {
+        // Re-run the activation walk from this object with the new state.
+        obj->PropagateActive(nowActive);
+    }
+}
+
+void Transform::MarkChanged() { ++version_; }
+
+uint64_t Transform::version() const {
+    uint64_t v = version_;
+    for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+    return v;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+template <class T> class TypeBuilder;
+
+// Position, rotation and scale relative to the parent; owns the child objects.
+class Transform : public Component {
+public:
+    static void Reflect(TypeBuilder<Transform>& t);
+
+    Transform() = default;
+    ~Transform() override;
+
+    const glm::vec3& localPosition() const;
+    void SetLocalPosition(const glm::vec3& p);
+    const glm::quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q);
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s);
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+    void Rotate(const glm::vec3& eulerDegrees);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+    Transform* parent() const { return parent_; }
+    // Moves the object under `newParent` (nullptr: a root of the active scene).
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a path "A/B/C" of children.
+    Transform* Find(const std::string& path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;
+
+    // Engine internals: ownership of children.
+    std::vector<std::unique_ptr<GameObject>>& childrenStorage() { return children_; }
+    const std::vector<std::unique_ptr<GameObject>>& childrenStorage() const { return children_; }
+    void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
+    std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
+    void SetParentPointer(Transform* p) { parent_ = p; }
+
+    // Bumped on every change of this transform or an ancestor.
+    uint64_t version() const;
+
+protected:
+    // Subclasses that derive the local position (RectTransform) refresh it here.
+    virtual void RefreshLocal() const {}
+    void MarkChanged();
+
+    mutable glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+
+private:
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The size of the drawing surface in pixels (headless: the reference 1920 x 1080).
+class Screen {
+public:
+    static int width() { return width_; }
+    static int height() { return height_; }
+    static void Set(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+
+private:
+    static inline int width_ = 1920;
+    static inline int height_ = 1080;
+};
+
+// What the app loop needs of the machine: events, a drawing surface and a clock.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool windowed() const = 0;
+    // Turns window and input events into Input injections; false once the window closes.
+    virtual bool PollEvents() = 0;
+    // Starts a frame's drawing (clears it).
+    virtual void BeginDraw() {}
+    virtual void Present() {}
+    // Seconds since start, for measuring frames.
+    virtual double Now() const = 0;
+    virtual void SleepUntilNextFrame(double frameStart, int targetFps) { (void)frameStart, (void)targetFps; }
+    // GL entry points (windowed only).
+    virtual void* GetProcAddress(const char* name) const {
+        (void)name;
+        return nullptr;
+    }
+    // Reads the back buffer as RGBA rows, bottom row first. False when there is none.
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+        (void)rgba, (void)w, (void)h;
+        return false;
+    }
+
+    static Platform* Current();
+    static void SetCurrent(Platform* p);
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    bool windowed() const override { return false; }
+    bool PollEvents() override { return true; }
+    double Now() const override;
+};
+
+// A window with an OpenGL 3.3 core context through SDL2.
+std::unique_ptr<Platform> CreateSdlPlatform(const std::string& title, int width, int height, std::string& error);
+
+}  // namespace engine

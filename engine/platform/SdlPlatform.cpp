@@ -1,0 +1,183 @@
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+bool MapKey(SDL_Keycode code, Key& out) {
+    switch (code) {
+        case SDLK_SPACE: out = Key::Space; return true;
+        case SDLK_LCTRL: out = Key::LeftControl; return true;
+        case SDLK_UP: out = Key::Up; return true;
+        case SDLK_DOWN: out = Key::Down; return true;
+        case SDLK_LEFT: out = Key::Left; return true;
+        case SDLK_RIGHT: out = Key::Right; return true;
+        case SDLK_ESCAPE: out = Key::Escape; return true;
+        case SDLK_RETURN: out = Key::Return; return true;
+        case SDLK_BACKSPACE: out = Key::Backspace; return true;
+        case SDLK_TAB: out = Key::Tab; return true;
+        case SDLK_LSHIFT: out = Key::LeftShift; return true;
+        case SDLK_F1: out = Key::F1; return true;
+        default: return false;
+    }
+}
+
+constexpr int kMousePointer = 0;
+constexpr int kTouchBase = 100;
+
+class SdlPlatform : public Platform {
+public:
+    ~SdlPlatform() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Init(const std::string& title, int w, int h, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetSwapInterval(1);
+        clear_ = reinterpret_cast<void (*)(GLbitfield)>(SDL_GL_GetProcAddress("glClear"));
+        clearColor_ = reinterpret_cast<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>(SDL_GL_GetProcAddress("glClearColor"));
+        viewport_ = reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei)>(SDL_GL_GetProcAddress("glViewport"));
+        readPixels_ = reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>(
+            SDL_GL_GetProcAddress("glReadPixels"));
+        UpdateSize();
+        Log::Info("window {}x{} with OpenGL", Screen::width(), Screen::height());
+        return true;
+    }
+
+    bool windowed() const override { return true; }
+
+    bool PollEvents() override {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: open = false; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    Key k;
+                    if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) Input::InjectKey(k, e.type == SDL_KEYDOWN);
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerDown(kMousePointer, ToScreen(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    Input::InjectPointerMove(kMousePointer, ToScreen(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerUp(kMousePointer);
+                    break;
+                case SDL_FINGERDOWN:
+                    Input::InjectPointerDown(kTouchBase + static_cast<int>(e.tfinger.fingerId), FromFinger(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERMOTION:
+                    Input::InjectPointerMove(kTouchBase + static_cast<int>(e.tfinger.fingerId), FromFinger(e.tfinger.x, e.tfinger.y));
+                    break;
+                case SDL_FINGERUP:
+                    Input::InjectPointerUp(kTouchBase + static_cast<int>(e.tfinger.fingerId));
+                    break;
+                default: break;
+            }
+        }
+        return open;
+    }
+
+    void Present() override { SDL_GL_SwapWindow(window_); }
+
+    double Now() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    void SleepUntilNextFrame(double frameStart, int targetFps) override {
+        if (targetFps <= 0) return;
+        const double wait = frameStart + 1.0 / targetFps - Now();
+        if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.0002));
+    }
+
+    void* GetProcAddress(const char* name) const override { return SDL_GL_GetProcAddress(name); }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        if (!readPixels_) return false;
+        w = Screen::width();
+        h = Screen::height();
+        rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        readPixels_(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return true;
+    }
+
+private:
+    void UpdateSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        scaleX_ = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+        scaleY_ = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
+        Screen::Set(w, h);
+        if (viewport_) viewport_(0, 0, w, h);
+    }
+    glm::vec2 ToScreen(int x, int y) const {
+        return {static_cast<float>(x) * scaleX_, static_cast<float>(Screen::height()) - static_cast<float>(y) * scaleY_};
+    }
+    glm::vec2 FromFinger(float x, float y) const {
+        return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    void (*clear_)(GLbitfield) = nullptr;
+    void (*clearColor_)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+    void (*viewport_)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+    void (*readPixels_)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
+
+public:
+    void BeginDraw() override {
+        if (!clear_) return;
+        clearColor_(0.05f, 0.06f, 0.09f, 1.0f);
+        clear_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const std::string& title, int width, int height, std::string& error) {
+    auto p = std::make_unique<SdlPlatform>();
+    if (!p->Init(title, width, height, error)) return nullptr;
+    return p;
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::unique_ptr<nlohmann::json>>& Cache() {
+    static std::map<std::string, std::unique_ptr<nlohmann::json>> cache;
+    return cache;
+}
+constexpr int kMaxTemplateDepth = 16;
+int& TemplateDepth() {
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
+const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    const auto file = SceneManager::ResolveAsset(path + ".json");
+    if (file.empty()) return nullptr;
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("loader: {}: not a valid object file", file.string());
+        return nullptr;
+    }
+    return (cache[path] = std::make_unique<nlohmann::json>(std::move(j))).get();
+}
+
+void SceneLoader::ClearCache() { Cache().clear(); }
+
+void SceneLoader::Fail(const std::string& what) {
+    ++failures_;
+    std::string where = source_;
+    if (!objectPath_.empty()) where += ": " + objectPath_;
+    if (!field_.empty()) where += ": " + field_;
+    Log::Error("loader: {}: {}", where, what);
+}
+
+std::vector<GameObject*> SceneLoader::Build(const nlohmann::json& objects, Transform* parent) {
+    std::vector<GameObject*> out;
+    if (objects.is_array()) {
+        for (const auto& o : objects)
+            if (GameObject* g = BuildObject(o, parent, "")) out.push_back(g);
+    } else if (GameObject* g = BuildObject(objects, parent, "")) {
+        out.push_back(g);
+    }
+    roots_.insert(roots_.end(), out.begin(), out.end());
+    return out;
+}
+
+void SceneLoader::ResolveReferences() {
+    auto fixups = std::move(fixups_);
+    fixups_.clear();
+    objectPath_.clear();
+    field_.clear();
+    for (auto& f : fixups) f();
+}
+
+GameObject* SceneLoader::ResolvePath(const std::string& path) {
+    if (path.empty() || path == ".") return roots_.empty() ? nullptr : roots_.front();
+    const size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+    for (GameObject* r : roots_) {
+        if (r->name != head) continue;
+        if (rest.empty()) return r;
+        if (Transform* t = r->transform().Find(rest)) return t->gameObject();
+    }
+    // A template's paths may also start below its root.
+    if (roots_.size() == 1)
+        if (Transform* t = roots_.front()->transform().Find(path)) return t->gameObject();
+    return nullptr;
+}
+
+GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent, const std::string& parentPath) {
+    if (!j.is_object()) {
+        Fail("an object must be a JSON object, got " + j.dump());
+        return nullptr;
+    }
+    const std::string name = j.value("name", std::string(j.contains("template") ? "" : "GameObject"));
+    objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
+    field_.clear();
+
+    GameObject* obj = nullptr;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) {
+            Fail("\"template\" must be an asset path");
+            return nullptr;
+        }
+        const std::string tpl = j["template"].get<std::string>();
+        const nlohmann::json* tj = LoadTemplateJson(tpl);
+        if (!tj) {
+            Fail("template not found: " + tpl);
+            return nullptr;
+        }
+        if (TemplateDepth() >= kMaxTemplateDepth) {
+            Fail("templates nest too deep at " + tpl);
+            return nullptr;
+        }
+        ++TemplateDepth();
+        SceneLoader inner(tpl);
+        auto built = inner.Build(*tj, parent);
+        inner.ResolveReferences();
+        --TemplateDepth();
+        if (!inner.ok()) ++failures_;
+        if (built.empty()) return nullptr;
+        obj = built.front();
+        if (!name.empty()) obj->name = name;
+        objectPath_ = parentPath.empty() ? obj->name : parentPath + "/" + obj->name;
+        ApplyCommon(*obj, j);
+        if (j.contains("overrides")) ApplyOverrides(*obj, j["overrides"]);
+    } else {
+        auto owned = std::make_unique<GameObject>(name, j.contains("rect"));
+        obj = owned.get();
+        if (parent) parent->AdoptChild(std::move(owned));
+        else SceneManager::Instance().AdoptRoot(std::move(owned));
+        ApplyCommon(*obj, j);
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) Fail("\"components\" must be an array");
+            else
+                for (const auto& cj : j["components"]) {
+                    const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+                    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+                    if (!info || !info->create) {
+                        Fail("unknown component type \"" + type + "\"");
+                        continue;
+                    }
+                    Component* c = obj->AddComponent(info->create());
+                    ApplyComponentFields(*c, cj, type);
+                }
+        }
+    }
+    const std::string myPath = parentPath.empty() ? obj->name : parentPath + "/" + obj->name;
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) Fail("\"children\" must be an array");
+        else
+            for (const auto& cj : j["children"]) BuildObject(cj, &obj->transform(), myPath);
+    }
+    return obj;
+}
+
+void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j) {
+    if (j.contains("tag")) {
+        if (j["tag"].is_string()) obj.tag = j["tag"].get<std::string>();
+        else Fail("\"tag\" must be text");
+    }
+    if (j.contains("layer")) {
+        const auto& l = j["layer"];
+        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) obj.layer = l.get<int>();
+        else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0)
+            obj.layer = Layers::NameToLayer(l.get<std::string>());
+        else Fail("unknown layer " + l.dump());
+    }
+    for (const char* key : {"transform", "rect"}) {
+        if (!j.contains(key)) continue;
+        field_ = key;
+        ApplyComponentFields(obj.transform(), j[key], obj.transform().typeName());
+        field_.clear();
+    }
+    if (j.contains("active")) {
+        if (j["active"].is_boolean()) obj.SetActive(j["active"].get<bool>());
+        else Fail("\"active\" must be true or false");
+    }
+}
+
+void SceneLoader::ApplyComponentFields(Component& c, const nlohmann::json& fields, const std::string& typeName) {
+    if (!fields.is_object()) {
+        Fail("fields of " + typeName + " must be an object");
+        return;
+    }
+    const TypeInfo* info = c.typeInfo();
+    for (auto& [key, value] : fields.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+            if (value.is_boolean()) c.SetEnabled(value.get<bool>());
+            else Fail("\"enabled\" must be true or false");
+            continue;
+        }
+        field_ = typeName + "." + key;
+        const FieldInfo* f = nullptr;
+        for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(key);
+        if (!f) Fail("unknown field");
+        else f->read(c, value, *this);
+        field_.clear();
+    }
+}
+
+void SceneLoader::ApplyOverrides(GameObject& root, const nlohmann::json& overrides) {
+    if (!overrides.is_object()) {
+        Fail("\"overrides\" must be an object of paths");
+        return;
+    }
+    for (auto& [path, comps] : overrides.items()) {
+        GameObject* target = &root;
+        if (!path.empty()) {
+            Transform* t = root.transform().Find(path);
+            target = t ? t->gameObject() : nullptr;
+        }
+        if (!target || !comps.is_object()) {
+            Fail("override target not found: " + path);
+            continue;
+        }
+        for (auto& [type, fields] : comps.items()) {
+            if (type == "active") {
+                if (fields.is_boolean()) target->SetActive(fields.get<bool>());
+                continue;
+            }
+            Component* c = type == "transform" ? &target->transform() : FindComponentByTypeName(target, type);
+            if (!c) {
+                Fail("override: no component " + type + " on " + path);
+                continue;
+            }
+            ApplyComponentFields(*c, fields, type);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/FieldTraits.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Builds scene objects from the JSON of a scene or template file. References are resolved
+// after the whole file is built; errors name the file, the object and the field.
+class SceneLoader : public LoadContext {
+public:
+    explicit SceneLoader(std::string source) : source_(std::move(source)) {}
+
+    // Builds every object of `objects` (an array) or the single object under `parent`.
+    // Components get no lifecycle call here: the caller activates the roots afterwards.
+    std::vector<GameObject*> Build(const nlohmann::json& objects, Transform* parent);
+    void ResolveReferences();
+    bool ok() const { return failures_ == 0; }
+
+    void Defer(std::function<void()> fixup) override { fixups_.push_back(std::move(fixup)); }
+    GameObject* ResolvePath(const std::string& path) override;
+    void Fail(const std::string& what) override;
+
+    // Parsed template JSON by asset path (cached); nullptr when missing or broken.
+    static const nlohmann::json* LoadTemplateJson(const std::string& path);
+    static void ClearCache();
+
+private:
+    GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& path);
+    void ApplyCommon(GameObject& obj, const nlohmann::json& j);
+    void ApplyComponentFields(Component& c, const nlohmann::json& fields, const std::string& typeName);
+    void ApplyOverrides(GameObject& root, const nlohmann::json& overrides);
+
+    std::string source_;
+    std::string objectPath_;
+    std::string field_;
+    std::vector<GameObject*> roots_;
+    std::vector<std::function<void()>> fixups_;
+    int failures_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "engine/scene/SceneManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/System.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace detail {
+int& LoaderBuildDepth();
+}
+
+namespace {
+std::vector<std::filesystem::path>& Roots() {
+    static std::vector<std::filesystem::path> roots;
+    return roots;
+}
+
+struct BuildScope {
+    BuildScope() { ++detail::LoaderBuildDepth(); }
+    ~BuildScope() { --detail::LoaderBuildDepth(); }
+};
+
+void ActivateRoots(const std::vector<GameObject*>& built) {
+    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+    for (auto& r : refs)
+        if (GameObject* g = r.Get(); g && g->activeInHierarchy()) g->PropagateActive(true);
+}
+}  // namespace
+
+SceneManager& SceneManager::Instance() {
+    static SceneManager manager;
+    return manager;
+}
+
+void SceneManager::SetAssetRoots(std::vector<std::filesystem::path> roots) {
+    Roots() = std::move(roots);
+    SceneLoader::ClearCache();
+}
+const std::vector<std::filesystem::path>& SceneManager::assetRoots() { return Roots(); }
+
+std::filesystem::path SceneManager::ResolveAsset(const std::string& relative) {
+    if (relative.empty() || relative.find("..") != std::string::npos || relative.front() == '/') return {};
+    for (const auto& root : Roots()) {
+        std::error_code ec;
+        auto p = root / relative;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+bool SceneManager::SceneExists(const std::string& name) const {
+    return !ResolveAsset("scenes/" + name + ".json").empty();
+}
+
+bool SceneManager::TemplateExists(const std::string& templatePath) const {
+    return !ResolveAsset(templatePath + ".json").empty();
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    if (!SceneExists(name)) {
+        Log::Error("scene not found: {}", name);
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+void SceneManager::PerformPendingLoad() {
+    if (pendingScene_.empty()) return;
+    const std::string name = std::exchange(pendingScene_, {});
+    LoadSceneNow(name);
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+    const auto file = ResolveAsset("scenes/" + name + ".json");
+    if (file.empty()) {
+        Log::Error("scene not found: {}", name);
+        return false;
+    }
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+
+    for (System* s : Engine::Get().systems()) s->SceneUnloading();
+    // The old scene's objects go; persistent roots stay.
+    std::vector<Ref<GameObject>> old;
+    for (auto& r : roots_)
+        if (!r->persistent_) old.emplace_back(r.get());
+    for (auto& r : old)
+        if (GameObject* g = r.Get()) Engine::Get().DestroyImmediate(g);
+
+    activeScene_ = name;
+    BuildFromJson(ss.str(), file.string(), nullptr);
+    for (System* s : Engine::Get().systems()) s->SceneLoaded();
+    sceneLoaded.Raise(name);
+    return true;
+}
+
+std::vector<GameObject*> SceneManager::BuildFromJson(const std::string& text, const std::string& source,
+                                                     Transform* parent, bool* ok) {
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) {
+        Log::Error("loader: {}: not valid JSON", source);
+        if (ok) *ok = false;
+        return {};
+    }
+    const nlohmann::json* objects = &j;
+    if (j.is_object() && j.contains("objects")) objects = &j["objects"];
+    if (!objects->is_array() && !objects->is_object()) {
+        Log::Error("loader: {}: expected objects", source);
+        if (ok) *ok = false;
+        return {};
+    }
+    std::vector<GameObject*> built;
+    SceneLoader loader(source);
+    {
+        BuildScope scope;
+        built = loader.Build(*objects, parent);
+        loader.ResolveReferences();
+    }
+    if (ok) *ok = loader.ok();
+    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+    ActivateRoots(built);
+    built.clear();
+    for (auto& r : refs)
+        if (r) built.push_back(r.Get());
+    return built;
+}
+
+GameObject* SceneManager::CreateObject(const std::string& name, Transform* parent, bool rect) {
+    auto owned = std::make_unique<GameObject>(name, rect);
+    GameObject* g = owned.get();
+    if (parent) parent->AdoptChild(std::move(owned));
+    else AdoptRoot(std::move(owned));
+    return g;
+}
+
+GameObject* SceneManager::Instantiate(const std::string& templatePath, Transform* parent) {
+    const nlohmann::json* j = SceneLoader::LoadTemplateJson(templatePath);
+    if (!j) {
+        Log::Error("template not found: {}", templatePath);
+        return nullptr;
+    }
+    std::vector<GameObject*> built;
+    SceneLoader loader(templatePath);
+    {
+        BuildScope scope;
+        built = loader.Build(*j, parent);
+        loader.ResolveReferences();
+    }
+    if (built.empty()) return nullptr;
+    Ref<GameObject> root(built.front());
+    ActivateRoots(built);
+    return root.Get();
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj->transform().root()->gameObject();
+    root->persistent_ = true;
+}
+
+bool SceneManager::IsPersistent(const GameObject* obj) const {
+    return obj && const_cast<GameObject*>(obj)->transform().root()->gameObject()->persistent_;
+}
+
+std::vector<GameObject*> SceneManager::roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+void SceneManager::AdoptRoot(std::unique_ptr<GameObject> obj, int index) {
+    obj->transform().SetParentPointer(nullptr);
+    if (index < 0 || index > static_cast<int>(roots_.size())) roots_.push_back(std::move(obj));
+    else roots_.insert(roots_.begin() + index, std::move(obj));
+}
+
+std::unique_ptr<GameObject> SceneManager::ReleaseRoot(GameObject* obj) {
+    for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+        if (it->get() == obj) {
+            auto out = std::move(*it);
+            roots_.erase(it);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+GameObject* FindIn(GameObject& g, const std::function<bool(GameObject&)>& pred, bool activeOnly) {
+    if (g.isBeingDestroyed()) return nullptr;
+    if (activeOnly && !g.activeSelf()) return nullptr;
+    if (pred(g)) return &g;
+    for (const auto& c : g.transform().childrenStorage())
+        if (GameObject* f = FindIn(*c, pred, activeOnly)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* SceneManager::Find(const std::string& name) const {
+    for (const auto& r : roots_)
+        if (GameObject* g = FindIn(*r, [&](GameObject& o) { return o.name == name; }, true)) return g;
+    return nullptr;
+}
+
+GameObject* SceneManager::FindAny(const std::string& name) const {
+    for (const auto& r : roots_)
+        if (GameObject* g = FindIn(*r, [&](GameObject& o) { return o.name == name; }, false)) return g;
+    return nullptr;
+}
+
+GameObject* SceneManager::FindWithTag(const std::string& tag) const {
+    for (const auto& r : roots_)
+        if (GameObject* g = FindIn(*r, [&](GameObject& o) { return o.tag == tag; }, true)) return g;
+    return nullptr;
+}
+
+std::vector<GameObject*> SceneManager::FindAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    VisitAll([&](GameObject& g) {
+        if (g.tag == tag && g.activeInHierarchy()) out.push_back(&g);
+    });
+    return out;
+}
+
+void SceneManager::VisitAll(const std::function<void(GameObject&)>& fn) const {
+    for (const auto& r : roots_) r->VisitSubtree(fn);
+}
+
+void SceneManager::Clear() {
+    std::vector<Ref<GameObject>> all;
+    for (auto& r : roots_) all.emplace_back(r.get());
+    for (auto& r : all)
+        if (GameObject* g = r.Get()) Engine::Get().DestroyImmediate(g);
+    roots_.clear();
+    activeScene_.clear();
+    pendingScene_.clear();
+    sceneLoaded.Clear();
+}
+
+}  // namespace engine

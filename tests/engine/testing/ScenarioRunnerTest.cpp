@@ -1,0 +1,67 @@
+#include "engine/core/Value.h"
+#include "engine/testing/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+
+using engine::ScenarioRunner;
+using engine::Value;
+
+namespace {
+
+TEST(ScenarioRunnerTest, TokenizeKeepsQuotedTextAsOneWord) {
+    EXPECT_EQ(ScenarioRunner::Tokenize(R"(expect log "LEVEL LOADED"  )"),
+              (std::vector<std::string>{"expect", "log", "LEVEL LOADED"}));
+    EXPECT_EQ(ScenarioRunner::Tokenize(R"(pref string k "")"), (std::vector<std::string>{"pref", "string", "k", ""}));
+}
+
+TEST(ScenarioRunnerTest, CompareTable) {
+    struct Case {
+        Value found;
+        const char* op;
+        const char* expected;
+        bool result;
+    };
+    const Case cases[] = {
+        {Value::Number(8.00005), "==", "8", true},   {Value::Number(8.001), "==", "8", false},
+        {Value::Number(8.001), "!=", "8", true},     {Value::Number(7.9), "<", "8", true},
+        {Value::Number(8.00001), "<", "8", false},   {Value::Number(8), "<=", "8", true},
+        {Value::Number(9), ">", "8", true},          {Value::Number(8), ">=", "8.00001", true},
+        {Value::Bool(true), "==", "true", true},     {Value::Bool(false), "==", "true", false},
+        {Value::Text("Player"), "==", "Player", true}, {Value::Text("none"), "==", "none", true},
+        {Value::Text("a"), "!=", "b", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScenarioRunner::Compare(c.found, c.op, c.expected), c.result)
+            << c.found.ToString() << " " << c.op << " " << c.expected;
+}
+
+TEST(ScenarioRunnerTest, ParseErrorsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nfly away\n", "line 2: unknown command"},
+        {"wait 1\npref int money 5\n", "line 2: pref only before the first wait"},
+        {"expect scene\n", "line 1: wrong number of arguments"},
+        {"wait soon\n", "line 1: expects one number"},
+        {"pref int money lots\n", "line 1: not a number"},
+    };
+    for (const auto& c : cases) {
+        ScenarioRunner r;
+        std::string error;
+        EXPECT_FALSE(r.Parse(c.script, error)) << c.script;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(ScenarioRunnerTest, PrefsAndCommentsParse) {
+    ScenarioRunner r;
+    std::string error;
+    ASSERT_TRUE(r.Parse("# a comment\npref int money 5 # trailing\npref string name \"A # B\"\nwait 0.5\n", error))
+        << error;
+    ASSERT_EQ(r.prefs().size(), 2u);
+    EXPECT_EQ(r.prefs()[1].value, "A # B");
+}
+
+}  // namespace
