@@ -1,4 +1,10 @@
+#include "engine/core/Engine.h"
+#include "engine/core/EngineComponents.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "game/GameComponents.h"
+#include "game/shell/SaveController.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -132,8 +138,26 @@ void BM_StoreBatchTwentyKeys(benchmark::State& state) {
     }
 }
 
+// The game's own save: the twenty keys of the progress record in one transaction.
+void BM_SaveControllerSaveData(benchmark::State& state) {
+    engine::Log::Init({}, true);
+    engine::RegisterEngineComponents();
+    game::RegisterGameComponents();
+    TempDir dir;
+    engine::SettingsStore store(dir.path() / "save.db");
+    engine::SettingsStore::SetCurrent(&store);
+    auto* save = engine::SceneManager::Instance().CreateObject("Root")->AddComponent<game::SaveController>();
+    for (auto _ : state) {
+        ++save->money;
+        save->SaveData();
+    }
+    engine::Engine::Reset();
+    engine::SettingsStore::SetCurrent(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SaveControllerSaveData)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSqliteTwentyUpserts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreBatchTwentyKeys)->Unit(benchmark::kMicrosecond);
 
