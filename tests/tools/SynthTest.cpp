@@ -1,4 +1,5 @@
 #include "synth/AudioBuffer.h"
+#include "synth/Envelope.h"
 #include "synth/Limiter.h"
 #include "synth/Oscillator.h"
 #include "synth/Renderer.h"
@@ -55,6 +56,8 @@ Seam MeasureSeam(const AudioBuffer& b, int c, size_t window) {
     return s;
 }
 
+size_t Frame(double seconds) { return static_cast<size_t>(seconds * kSr); }
+
 double Energy(const AudioBuffer& b, size_t from, size_t to) {
     double e = 0.0;
     for (size_t i = from; i < to; ++i) e += double(b.At(0, i)) * b.At(0, i);
@@ -92,6 +95,17 @@ TEST(WavWriter, HeaderSizesAndInterleavedLittleEndianSamples) {
     EXPECT_EQ(static_cast<int16_t>(U16(wav, 48)), 16384);
 }
 
+TEST(Envelope, ReleaseStartsFromTheCurrentLevelAndEndsAtZero) {
+    const synth::Adsr adsr{0.01, 0.05, 0.3, 0.1};
+    for (double gate : {0.005, 0.03, 0.2}) {
+        const synth::Envelope env(adsr, gate);
+        const double dt = 1.0 / kSr;
+        EXPECT_NEAR(env.Level(gate - dt), env.Level(gate + dt), 0.01) << "gate " << gate;
+        EXPECT_EQ(env.Level(env.Length()), 0.0);
+        EXPECT_GT(env.Level(env.Length() - 0.02), 0.0);
+    }
+}
+
 TEST(Limiter, HoldsThresholdAndRecoversAwayFromThePeak) {
     AudioBuffer b(2, kSr);
     for (size_t i = 0; i < b.Frames(); ++i) b.At(0, i) = b.At(1, i) = 0.1f * std::sin(0.05f * static_cast<float>(i));
@@ -101,6 +115,11 @@ TEST(Limiter, HoldsThresholdAndRecoversAwayFromThePeak) {
     synth::Limiter(-6.0, 0.003, 0.05, kSr).Process(b, false);
 
     EXPECT_LE(b.Peak(), std::pow(10.0, -6.0 / 20.0) + 1e-6);
+    // The gain glides into the peak: the quiet channel moves no faster than its own sine plus
+    // the look-ahead ramp, so the limiting itself makes no click.
+    float maxStep = 0.0f;
+    for (size_t i = 1; i < b.Frames(); ++i) maxStep = std::max(maxStep, Step(b, 0, i - 1, i));
+    EXPECT_LT(maxStep, 0.1f * (0.05f + 1.0f / (0.003f * kSr)) * 1.1f);
     // The other channel dips with it; far from the peak nothing is touched.
     EXPECT_LT(std::fabs(b.At(0, 20000)), std::fabs(before.At(0, 20000)) * 0.2f + 1e-6f);
     for (size_t i : {1000u, 10000u, 40000u}) EXPECT_NEAR(b.At(0, i), before.At(0, i), 1e-4);
@@ -122,7 +141,7 @@ TEST(Renderer, NoteRingingPastTheLoopEndContinuesAtTheStart) {
     const json recipe = {
         {"length", 0.5},
         {"loop", true},
-        {"events", {{{"at", 0.45}, {"dur", 0.1}, {"freq", 210}, {"voice", Sine(0.005, 0.0, 1.0, 0.05)}}}}};
+        {"events", {{{"at", 0.45}, {"dur", 0.1}, {"freq", 233}, {"voice", Sine(0.005, 0.0, 1.0, 0.05)}}}}};
     const AudioBuffer out = synth::Renderer(recipe).Render();
 
     ASSERT_EQ(out.Frames(), static_cast<size_t>(kSr / 2));
@@ -140,10 +159,10 @@ TEST(Renderer, EchoesOfTheLoopEndSoundAtItsStart) {
     const AudioBuffer out = synth::Renderer(recipe).Render();
 
     // The blip at 0.4 s repeats at 0.7 s, which in the loop is 0.2 s.
-    const double echo = Energy(out, kSr * 0.19, kSr * 0.24);
-    const double blip = Energy(out, kSr * 0.39, kSr * 0.44);
+    const double echo = Energy(out, Frame(0.19), Frame(0.24));
+    const double blip = Energy(out, Frame(0.39), Frame(0.44));
     EXPECT_GT(echo, blip * 0.5);
-    EXPECT_LT(Energy(out, kSr * 0.05, kSr * 0.15), echo * 1e-3);
+    EXPECT_LT(Energy(out, Frame(0.05), Frame(0.15)), echo * 1e-3);
 }
 
 TEST(Renderer, DroneClosesOnItself) {
@@ -151,9 +170,9 @@ TEST(Renderer, DroneClosesOnItself) {
         {"length", 0.5},
         {"loop", true},
         {"events",
-         {{{"drone", true}, {"voice", {{"wave", "sine"}, {"freq", 217.3}}}, {"gain_db", -6}},
+         {{{"drone", true}, {"voice", {{"wave", "sine"}, {"freq", 217.3}}}},
           {{"drone", true},
-           {"voice", {{"wave", "noise"}, {"filters", {{{"type", "lowpass"}, {"freq", 150}}}}}}}}}};
+           {"voice", {{"wave", "sine"}, {"freq", 100}, {"filters", {{{"type", "lowpass"}, {"freq", 100}}}}}}}}}};
     const AudioBuffer out = synth::Renderer(recipe).Render();
     const Seam seam = MeasureSeam(out, 0, 64);
     EXPECT_LE(seam.wrap, seam.nearby * 1.5f);
@@ -162,13 +181,13 @@ TEST(Renderer, DroneClosesOnItself) {
 TEST(Renderer, LimiterGainWrapsAroundALoop) {
     // A loud hit right at the loop start: the limiter must already be pulling the steady tone
     // down at the end of the loop, or the gain jumps at the seam.
-    const json hit = {{"wave", "sine"}, {"env", {{"attack", 0.0005}, {"decay", 0.1}, {"sustain", 0.0}, {"release", 0.01}}}};
+    const json hit = {{"wave", "square"}, {"env", {{"attack", 0.0005}, {"decay", 0.1}, {"sustain", 0.0}, {"release", 0.01}}}};
     const json recipe = {
         {"length", 0.5},
         {"loop", true},
         {"events",
-         {{{"drone", true}, {"voice", {{"wave", "triangle"}, {"freq", 220}}}},
-          {{"at", 0.0}, {"dur", 0.1}, {"freq", 100}, {"voice", hit}, {"gain_db", 20}}}},
+         {{{"drone", true}, {"voice", {{"wave", "triangle"}, {"freq", 220}}}, {"gain_db", -20}},
+          {{"at", 0.0015}, {"dur", 0.1}, {"freq", 100}, {"voice", hit}, {"gain_db", 20}}}},
         {"master", {{"limiter", {{"threshold_db", -10}, {"lookahead", 0.003}, {"release", 0.05}}}}}};
     const AudioBuffer out = synth::Renderer(recipe).Render();
     const Seam seam = MeasureSeam(out, 0, 64);

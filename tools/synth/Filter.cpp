@@ -22,9 +22,9 @@ constexpr size_t kSweepStride = 8;
 
 }  // namespace
 
-FilterSpec FilterSpec::FromJson(const nlohmann::json& j) {
+FilterSettings FilterSettings::FromJson(const nlohmann::json& j) {
     CheckKeys(j, {"type", "freq", "q", "to", "time"}, "filter");
-    FilterSpec s;
+    FilterSettings s;
     s.type = ParseType(j.at("type").get<std::string>());
     s.freq = j.at("freq").get<double>();
     s.q = j.value("q", s.q);
@@ -34,21 +34,21 @@ FilterSpec FilterSpec::FromJson(const nlohmann::json& j) {
     return s;
 }
 
-Filter::Filter(const FilterSpec& spec, double sampleRate) : spec_(spec), sampleRate_(sampleRate) {
-    SetCutoff(spec_.freq);
+Filter::Filter(const FilterSettings& settings, double sampleRate) : settings_(settings), sampleRate_(sampleRate) {
+    SetCutoff(settings_.freq);
 }
 
 void Filter::SetCutoff(double hz) {
     hz = std::clamp(hz, 10.0, 0.45 * sampleRate_);
     const double w0 = 2.0 * std::numbers::pi * hz / sampleRate_;
-    if (spec_.type == FilterType::OnePoleLowpass || spec_.type == FilterType::OnePoleHighpass) {
+    if (settings_.type == FilterType::OnePoleLowpass || settings_.type == FilterType::OnePoleHighpass) {
         pole_ = 1.0 - std::exp(-w0);
         return;
     }
     const double cw = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * spec_.q);
+    const double alpha = std::sin(w0) / (2.0 * settings_.q);
     const double a0 = 1.0 + alpha;
-    switch (spec_.type) {
+    switch (settings_.type) {
         case FilterType::Lowpass:
             b0_ = b2_ = (1.0 - cw) / 2.0 / a0;
             b1_ = (1.0 - cw) / a0;
@@ -68,15 +68,15 @@ void Filter::SetCutoff(double hz) {
 }
 
 float Filter::Process(float x) {
-    if (spec_.Sweeps() && sample_ % kSweepStride == 0 &&
-        static_cast<double>(sample_) <= spec_.time * sampleRate_ + kSweepStride) {
-        const double u = std::min(1.0, static_cast<double>(sample_) / sampleRate_ / spec_.time);
-        SetCutoff(spec_.freq * std::pow(spec_.to / spec_.freq, u));
+    if (settings_.Sweeps() && sample_ % kSweepStride == 0 &&
+        static_cast<double>(sample_) <= settings_.time * sampleRate_ + kSweepStride) {
+        const double u = std::min(1.0, static_cast<double>(sample_) / sampleRate_ / settings_.time);
+        SetCutoff(settings_.freq * std::pow(settings_.to / settings_.freq, u));
     }
     ++sample_;
-    if (spec_.type == FilterType::OnePoleLowpass || spec_.type == FilterType::OnePoleHighpass) {
+    if (settings_.type == FilterType::OnePoleLowpass || settings_.type == FilterType::OnePoleHighpass) {
         z1_ += pole_ * (x - z1_);
-        return static_cast<float>(spec_.type == FilterType::OnePoleLowpass ? z1_ : x - z1_);
+        return static_cast<float>(settings_.type == FilterType::OnePoleLowpass ? z1_ : x - z1_);
     }
     const double y = b0_ * x + z1_;
     z1_ = b1_ * x - a1_ * y + z2_;

@@ -8,7 +8,7 @@ namespace synth {
 
 enum class FilterType { Lowpass, Highpass, Bandpass, OnePoleLowpass, OnePoleHighpass };
 
-struct FilterSpec {
+struct FilterSettings {
     FilterType type = FilterType::Lowpass;
     double freq = 1000.0;
     double q = 0.7071;
@@ -17,13 +17,13 @@ struct FilterSpec {
     double time = 0.0;
 
     bool Sweeps() const { return to > 0.0 && time > 0.0; }
-    static FilterSpec FromJson(const nlohmann::json& j);
+    static FilterSettings FromJson(const nlohmann::json& j);
 };
 
 // RBJ biquads (transposed direct form II) and one-pole filters.
 class Filter {
 public:
-    Filter(const FilterSpec& spec, double sampleRate);
+    Filter(const FilterSettings& settings, double sampleRate);
 
     float Process(float x);
     void Process(float* data, size_t count);
@@ -31,7 +31,7 @@ public:
 private:
     void SetCutoff(double hz);
 
-    FilterSpec spec_;
+    FilterSettings settings_;
     double sampleRate_;
     size_t sample_ = 0;
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

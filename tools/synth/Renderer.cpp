@@ -45,7 +45,7 @@ Renderer::Renderer(const nlohmann::json& recipe) {
     frames_ = static_cast<size_t>(std::llround(seconds * kSr));
 
     if (recipe.contains("instruments"))
-        for (const auto& [name, spec] : recipe.at("instruments").items()) instruments_.emplace(name, Voice::FromJson(spec));
+        for (const auto& [name, voice] : recipe.at("instruments").items()) instruments_.emplace(name, Voice::FromJson(voice));
 
     if (recipe.contains("events")) {
         for (const auto& e : recipe.at("events")) {

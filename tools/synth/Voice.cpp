@@ -76,7 +76,7 @@ Layer Layer::FromJson(const nlohmann::json& j) {
     }
     if (j.contains("env")) l.env = Adsr::FromJson(j.at("env"));
     if (j.contains("filters"))
-        for (const auto& f : j.at("filters")) l.filters.push_back(FilterSpec::FromJson(f));
+        for (const auto& f : j.at("filters")) l.filters.push_back(FilterSettings::FromJson(f));
     l.gain = DbToGain(j.value("gain_db", 0.0));
     l.seed = j.value("seed", 0u);
     return l;
@@ -126,7 +126,7 @@ std::vector<float> Voice::Render(double noteHz, double gateSeconds, uint32_t see
             for (size_t k = 0; k < oscs.size(); ++k) s += oscs[k].Next(f * detune[k]);
             buf[i] = static_cast<float>(s * norm * env.Level(t) * Tremolo(l, l.tremoloRate, t));
         }
-        for (const auto& spec : l.filters) Filter(spec, sr).Process(buf.data(), n);
+        for (const auto& settings : l.filters) Filter(settings, sr).Process(buf.data(), n);
         for (size_t i = 0; i < n; ++i) out[i] += buf[i] * static_cast<float>(l.gain);
     }
     return out;
@@ -159,9 +159,9 @@ std::vector<float> Voice::RenderDrone(size_t frames, uint32_t seed, double sr) c
             for (size_t k = 0; k < oscs.size(); ++k) s += oscs[k].Next(freqs[k]);
             buf[i] = static_cast<float>(s * norm * Tremolo(l, tremoloRate, t));
         }
-        for (const auto& spec : l.filters) {
+        for (const auto& settings : l.filters) {
             // A pass over a copy brings the filter to the state it has when the loop comes round.
-            Filter filter(spec, sr);
+            Filter filter(settings, sr);
             std::vector<float> warm = buf;
             filter.Process(warm.data(), frames);
             filter.Process(buf.data(), frames);

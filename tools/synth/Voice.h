@@ -27,7 +27,7 @@ struct Layer {
     double tremoloRate = 0.0;
     double tremoloDepth = 0.0;
     Adsr env;
-    std::vector<FilterSpec> filters;
+    std::vector<FilterSettings> filters;
     double gain = 1.0;
     uint32_t seed = 0;
 
