@@ -1,5 +1,7 @@
 #include "engine/app/App.h"
 
+#include "engine/audio/AudioScenarioCommands.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -8,13 +10,18 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Device.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/testing/ScenarioRunner.h"
+#include "engine/ui/UiScenarioCommands.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <nlohmann/json.hpp>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,8 +87,13 @@ bool App::Setup(int& exitCode) {
     if (auto layers = SceneManager::ResolveAsset("config/layers.json"); !layers.empty()) Layers::Load(layers);
     Random::Seed(options_.seed);
     Time::Reset();
+    AddSystem(std::make_unique<UiSystem>());
+    RegisterUiScenarioCommands();
+    AddSystem(std::make_unique<TweenSystem>());
+    AddSystem(std::make_unique<PhysicsSystem>());
 
     if (!options_.script.empty()) {
+        RegisterAudioScenarioCommands();
         scenario_ = std::make_unique<ScenarioRunner>();
         std::string error;
         if (!scenario_->Load(options_.script, error)) {
@@ -119,7 +131,9 @@ bool App::Setup(int& exitCode) {
         platform_ = std::make_unique<HeadlessPlatform>();
     }
     Platform::SetCurrent(platform_.get());
+    AddSystem(std::make_unique<AudioSystem>(options_.headless ? AudioSystem::Mode::Null : AudioSystem::Mode::Device));
     Engine::Get().renderEnabled = platform_->windowed();
+    if (platform_->windowed()) AddSystem(std::make_unique<RenderSystem>());
     if (onStarted) onStarted();
     return true;
 }
@@ -174,24 +188,6 @@ int App::Run() {
     return exitCode;
 }
 
-bool App::TakeScreenshot(const std::string& file) {
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!platform_->ReadPixels(rgba, w, h)) {
-        Log::Error("screenshot: no frame to read");
-        return false;
-    }
-    // Rows come bottom first; the PNG wants the top row first.
-    const int stride = w * 4;
-    for (int y = 0; y < h / 2; ++y)
-        std::swap_ranges(rgba.begin() + y * stride, rgba.begin() + (y + 1) * stride, rgba.begin() + (h - 1 - y) * stride);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), stride)) {
-        Log::Error("screenshot: cannot write {}", file);
-        return false;
-    }
-    Log::Info("screenshot written to {} ({}x{})", file, w, h);
-    return true;
-}
+bool App::TakeScreenshot(const std::string& file) { return Screenshot::Capture(file); }
 
 }  // namespace engine

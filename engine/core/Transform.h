@@ -23,7 +23,8 @@ public:
     ~Transform() override;
 
     const glm::vec3& localPosition() const;
-    void SetLocalPosition(const glm::vec3& p);
+    // Virtual: a RectTransform turns it into its anchored position (SetPosition goes through here).
+    virtual void SetLocalPosition(const glm::vec3& p);
     const glm::quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& localScale() const { return localScale_; }

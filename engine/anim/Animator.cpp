@@ -1,0 +1,301 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+// Reads a controller file into the animator's own fields; there is nothing to refer to.
+class ControllerContext : public LoadContext {
+public:
+    explicit ControllerContext(std::string file) : file_(std::move(file)) {}
+    void Defer(std::function<void()> fixup) override { fixup(); }
+    GameObject* ResolvePath(const std::string&) override { return nullptr; }
+    void Fail(const std::string& what) override { Log::Error("animator: {}: {}{}", file_, field_, what); }
+    void SetField(const std::string& field) { field_ = field + ": "; }
+
+private:
+    std::string file_;
+    std::string field_;
+};
+
+}  // namespace
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+    t.Field("controller", &Animator::controller_);
+    t.Field("layerName", &Animator::layerName_);
+    t.Field("defaultState", &Animator::defaultState_);
+    t.Field("crossFade", &Animator::crossFade_);
+    t.Field("speed", &Animator::speed_);
+    t.Field("frozen", &Animator::frozen_);
+    t.Field("parameters", &Animator::parameters_);
+    t.Field("states", &Animator::states_);
+    t.Field("transitions", &Animator::transitions_);
+    t.Field("clips", &Animator::clips_);
+    t.Field("state", &Animator::stateName_);
+    t.Method("Play", &Animator::Play);
+    t.Method("SetFrozen", &Animator::SetFrozen);
+}
+
+uint32_t Animator::StringToHash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (const char c : name) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+void Animator::Awake() {
+    LoadController();
+    // Entries that failed to load (already logged) have no name.
+    std::erase_if(parameters_, [](const AnimParameter& p) { return p.name.empty(); });
+    std::erase_if(states_, [](const AnimState& s) { return s.name.empty(); });
+    std::erase_if(transitions_, [](const AnimTransition& t) { return t.to.empty(); });
+    std::erase_if(clips_, [](const AnimClip& c) { return c.name.empty(); });
+    for (AnimClip& c : clips_) {
+        std::erase_if(c.keys, [](const AnimKey& k) { return k.bone.empty(); });
+        c.Prepare();
+    }
+    Compile();
+    BindBones();
+    if (states_.empty()) {
+        Log::Warning("{}: no states to play", ToString());
+        return;
+    }
+    int start = defaultState_.empty() ? 0 : FindState(defaultState_);
+    if (start < 0) {
+        Log::Error("{}: unknown default state {}", ToString(), defaultState_);
+        start = 0;
+    }
+    ready_ = true;
+    Enter(start, 0.0f);
+    ApplyPose();
+}
+
+void Animator::LoadController() {
+    if (controller_.empty()) return;
+    const std::string relative = controller_ + ".json";
+    const auto file = SceneManager::ResolveAsset(relative);
+    if (file.empty()) {
+        Log::Error("{}: controller {} not found", ToString(), controller_);
+        return;
+    }
+    std::ifstream in(file);
+    const auto j = nlohmann::json::parse(in, nullptr, false, true);
+    ControllerContext ctx(relative);
+    if (!j.is_object()) {
+        ctx.Fail("not a JSON object of animator fields");
+        return;
+    }
+    for (const auto& [key, value] : j.items()) {
+        ctx.SetField(key);
+        const FieldInfo* field = key == "controller" ? nullptr : typeInfo()->FindField(key);
+        if (!field) {
+            ctx.Fail("unknown field");
+            continue;
+        }
+        field->read(*this, value, ctx);
+    }
+}
+
+void Animator::Compile() {
+    bones_.clear();
+    stateClips_.clear();
+    clipBones_.clear();
+    compiled_.clear();
+    for (const AnimClip& clip : clips_) {
+        auto& indices = clipBones_.emplace_back();
+        for (const auto& track : clip.tracks()) {
+            auto it = std::find_if(bones_.begin(), bones_.end(), [&](const Bone& b) { return b.path == track.bone; });
+            if (it == bones_.end()) it = bones_.insert(bones_.end(), Bone{track.bone, {}, {}});
+            indices.push_back(static_cast<int>(it - bones_.begin()));
+        }
+    }
+    for (const AnimState& s : states_) {
+        int clip = -1;
+        if (!s.clip.empty()) {
+            auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimClip& c) { return c.name == s.clip; });
+            if (it == clips_.end()) Log::Error("{}: state {} plays unknown clip {}", ToString(), s.name, s.clip);
+            else clip = static_cast<int>(it - clips_.begin());
+        }
+        stateClips_.push_back(clip);
+    }
+    for (const AnimTransition& t : transitions_) {
+        const std::string what = t.from + " -> " + t.to;
+        Compiled c;
+        c.from = t.from == AnimTransition::kAnyState ? -1 : FindState(t.from);
+        c.to = FindState(t.to);
+        if ((c.from < 0 && t.from != AnimTransition::kAnyState) || c.to < 0) {
+            Log::Error("{}: transition {} names an unknown state", ToString(), what);
+            continue;
+        }
+        bool ok = true;
+        for (const AnimCondition& cond : t.conditions) {
+            const int p = FindParameter(cond.param);
+            if (p < 0) {
+                Log::Error("{}: transition {} tests unknown parameter {}", ToString(), what, cond.param);
+                ok = false;
+            }
+            c.conditions.push_back({p, cond.value});
+        }
+        if (t.conditions.empty() && t.exitTime < 0.0f) {
+            Log::Error("{}: transition {} needs a condition or an exit time", ToString(), what);
+            ok = false;
+        }
+        if (!ok) continue;
+        c.exitTime = t.exitTime;
+        c.duration = t.duration >= 0.0f ? t.duration : crossFade_;
+        compiled_.push_back(std::move(c));
+    }
+}
+
+void Animator::BindBones() {
+    for (Bone& b : bones_) {
+        Transform* t = FindBone(b.path);
+        if (!t) {
+            Log::Warning("{}: no bone {}", ToString(), b.path);
+            continue;
+        }
+        b.transform = t;
+        b.rest = t->localRotation();
+    }
+    pose_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    fadeFrom_ = pose_;
+}
+
+Transform* Animator::FindBone(const std::string& path) const { return transform()->Find(path); }
+
+int Animator::FindState(const std::string& name) const {
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::FindParameter(const std::string& name) const {
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        if (parameters_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    const int p = FindParameter(name);
+    if (p < 0) {
+        if (warnedParameters_.insert(name).second) Log::Warning("{}: no parameter {}", ToString(), name);
+        return;
+    }
+    parameters_[static_cast<size_t>(p)].value = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const int p = FindParameter(name);
+    return p >= 0 && parameters_[static_cast<size_t>(p)].value;
+}
+
+bool Animator::HasParameter(const std::string& name) const { return FindParameter(name) >= 0; }
+
+uint32_t Animator::GetCurrentStateFullPathHash() const {
+    return current_ < 0 ? 0u : StringToHash(layerName_ + "." + stateName_);
+}
+
+const AnimClip* Animator::ClipOf(int state) const {
+    const int c = state < 0 ? -1 : stateClips_[static_cast<size_t>(state)];
+    return c < 0 ? nullptr : &clips_[static_cast<size_t>(c)];
+}
+
+float Animator::GetCurrentStateNormalizedTime() const {
+    const AnimClip* clip = ClipOf(current_);
+    const float length = clip && clip->duration() > 0.0f ? clip->duration() : 1.0f;
+    return stateTime_ / length;
+}
+
+void Animator::Play(const std::string& state) {
+    CrossFade(state, 0.0f);
+}
+
+void Animator::CrossFade(const std::string& state, float duration) {
+    const int s = FindState(state);
+    if (s < 0) {
+        Log::Error("{}: no state {}", ToString(), state);
+        return;
+    }
+    if (!ready_) return;
+    Enter(s, std::max(duration, 0.0f));
+    ApplyPose();
+}
+
+bool Animator::CanFire(const Compiled& t) const {
+    for (const Condition& c : t.conditions)
+        if (parameters_[static_cast<size_t>(c.param)].value != c.value) return false;
+    return t.exitTime < 0.0f || GetCurrentStateNormalizedTime() >= t.exitTime;
+}
+
+void Animator::EvaluateTransitions() {
+    // Any-state transitions first, then the current state's, each in the order written.
+    for (const bool anyState : {true, false}) {
+        for (const Compiled& t : compiled_) {
+            if (anyState ? t.from != -1 || t.to == current_ : t.from != current_) continue;
+            if (!CanFire(t)) continue;
+            Enter(t.to, t.duration);
+            return;
+        }
+    }
+}
+
+void Animator::Enter(int state, float fade) {
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        const Transform* t = bones_[i].transform.Get();
+        fadeFrom_[i] = t ? t->localRotation() : bones_[i].rest;
+    }
+    current_ = state;
+    stateName_ = states_[static_cast<size_t>(state)].name;
+    stateTime_ = 0.0f;
+    fading_ = fade > 0.0f;
+    fadeElapsed_ = 0.0f;
+    fadeDuration_ = fade;
+}
+
+void Animator::Update() {
+    if (!ready_ || frozen_) return;
+    EvaluateTransitions();
+    const float dt = Time::deltaTime() * speed_;
+    stateTime_ += dt * states_[static_cast<size_t>(current_)].speed;
+    if (fading_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fadeDuration_) fading_ = false;
+    }
+    ApplyPose();
+}
+
+void Animator::ApplyPose() {
+    for (size_t i = 0; i < bones_.size(); ++i) pose_[i] = bones_[i].rest;
+    if (const AnimClip* clip = ClipOf(current_)) {
+        const auto& tracks = clip->tracks();
+        const auto& indices = clipBones_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            const auto b = static_cast<size_t>(indices[k]);
+            pose_[b] = bones_[b].rest * EulerDegrees(clip->Sample(tracks[k], stateTime_));
+        }
+    }
+    float w = 1.0f;
+    if (fading_) {
+        w = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
+        w = w * w * (3.0f - 2.0f * w);
+    }
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        Transform* t = bones_[i].transform.Get();
+        if (!t) continue;
+        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i]);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+    t.Field("center", &Collider::center_);
+    t.Field("isTrigger", &Collider::isTrigger_);
+}
+
+void Collider::SetTrigger(bool value) {
+    if (isTrigger_ == value) return;
+    isTrigger_ = value;
+    Changed();
+}
+
+void Collider::SetCenter(const glm::vec3& value) {
+    if (center_ == value) return;
+    center_ = value;
+    Changed();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() { Changed(); }
+
+void Collider::OnDisable() {
+    if (PhysicsSystem* s = PhysicsSystem::Instance()) s->ColliderDisabled(*this);
+}
+
+void Collider::Changed() {
+    if (PhysicsSystem* s = PhysicsSystem::Instance()) s->ColliderChanged(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MovingBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticShape.h"
+#include "engine/scene/SceneManager.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+std::vector<PhysicsSystem*>& Live() {
+    static std::vector<PhysicsSystem*> systems;
+    return systems;
+}
+
+uint64_t Key(Handle h) { return (static_cast<uint64_t>(h.slot) << 32) | h.gen; }
+
+void AddUnique(std::vector<Handle>& list, Handle h) {
+    if (std::find(list.begin(), list.end(), h) == list.end()) list.push_back(h);
+}
+
+template <class T>
+T* As(Handle h) {
+    return dynamic_cast<T*>(Object::Resolve(h));
+}
+
+// The enabled colliders a body is made of: its own object's and those of active descendants
+// that have no enabled rigidbody of their own.
+void Gather(GameObject& g, bool root, std::vector<Collider*>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (!root)
+        for (Rigidbody* rb : g.GetComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled()) return;
+    for (Collider* c : g.GetComponents<Collider>())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    for (const auto& child : g.transform().childrenStorage()) Gather(*child, false, out);
+}
+
+// Swap-and-pop removal from a list of owned items that know their index.
+template <class T>
+void EraseAt(std::vector<std::unique_ptr<T>>& list, size_t i) {
+    if (i + 1 != list.size()) {
+        list[i] = std::move(list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {
+    world_->SetGravity(kDefaultGravity);
+    Live().push_back(this);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    std::erase(Live(), this);
+    Engine::Get().RemoveSystem(this);
+    bodies_.clear();
+    statics_.clear();
+}
+
+PhysicsSystem* PhysicsSystem::Instance() { return Live().empty() ? nullptr : Live().back(); }
+
+void PhysicsSystem::ColliderChanged(Collider& c) { dirty_.push_back({c.handle(), false}); }
+
+void PhysicsSystem::ColliderDisabled(Collider& c) {
+    dirty_.push_back({c.handle(), false});
+    triggers_.Forget(c.handle());
+}
+
+void PhysicsSystem::BodyChanged(Rigidbody& rb) { dirty_.push_back({rb.handle(), true}); }
+
+glm::vec3 PhysicsSystem::gravity() const { return world_->gravity(); }
+void PhysicsSystem::SetGravity(const glm::vec3& value) { world_->SetGravity(value); }
+
+void PhysicsSystem::SceneLoaded() { Sync(); }
+
+void PhysicsSystem::Sync() {
+    Flush();
+    SyncTransforms();
+    if (!dirty_.empty()) Flush();
+}
+
+int PhysicsSystem::objectCount() {
+    Sync();
+    return world_->world().getNumCollisionObjects();
+}
+
+bool PhysicsSystem::Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, RaycastHit* hit) {
+    Sync();
+    return world_->Raycast(from, to, layerMask, hit);
+}
+
+void PhysicsSystem::FixedStep() {
+    Sync();
+    for (auto& b : bodies_)
+        if (Rigidbody* rb = b->rigidbody().Get()) b->ApplyInputs(*rb);
+    world_->Step(Time::fixedDeltaTime);
+    for (auto& b : bodies_)
+        if (Rigidbody* rb = b->rigidbody().Get()) b->WriteBack(*rb);
+    triggers_.Collect(world_->dispatcher());
+    triggers_.Dispatch();
+}
+
+void PhysicsSystem::ScanScene() {
+    SceneManager::Instance().VisitAll([this](GameObject& g) {
+        for (const auto& c : g.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (dynamic_cast<Collider*>(c.get())) dirty_.push_back({c->handle(), false});
+            else if (dynamic_cast<Rigidbody*>(c.get())) dirty_.push_back({c->handle(), true});
+        }
+    });
+}
+
+void PhysicsSystem::Flush() {
+    if (scanScene_) {
+        scanScene_ = false;
+        ScanScene();
+    }
+    while (!dirty_.empty()) {
+        std::vector<Dirty> batch;
+        batch.swap(dirty_);
+        std::vector<Handle> rebuild;
+        for (const Dirty& d : batch) {
+            if (d.body) AddUnique(rebuild, d.handle);
+            else Rehome(d.handle, rebuild);
+        }
+        for (Handle h : rebuild) RebuildBody(h);
+    }
+}
+
+void PhysicsSystem::Rehome(Handle h, std::vector<Handle>& rebuild) {
+    Collider* c = As<Collider>(h);
+    const bool live = c && c->isActiveAndEnabled();
+    Rigidbody* owner = live ? c->attachedRigidbody() : nullptr;
+    if (auto it = ownerOf_.find(Key(h)); it != ownerOf_.end() && !(owner && it->second == owner->handle()))
+        AddUnique(rebuild, it->second);
+    if (owner) {
+        RemoveStatic(h);
+        AddUnique(rebuild, owner->handle());
+    } else if (!live) {
+        RemoveStatic(h);
+    } else if (auto it = staticOf_.find(Key(h)); it != staticOf_.end()) {
+        it->second->Rebuild(*c);
+    } else {
+        AddStatic(*c);
+    }
+}
+
+void PhysicsSystem::RebuildBody(Handle h) {
+    std::vector<Ref<Collider>> old;
+    size_t slot = bodies_.size();
+    if (auto it = bodyOf_.find(Key(h)); it != bodyOf_.end()) {
+        old = it->second->colliders();
+        slot = it->second->index;
+        bodies_[slot].reset();
+        bodyOf_.erase(it);
+    }
+    for (const auto& c : old)
+        if (auto it = ownerOf_.find(Key(c.handle())); it != ownerOf_.end() && it->second == h) ownerOf_.erase(it);
+
+    Rigidbody* rb = As<Rigidbody>(h);
+    if (rb && rb->isActiveAndEnabled()) {
+        std::vector<Collider*> parts;
+        Gather(*rb->gameObject(), true, parts);
+        for (Collider* c : parts) {
+            RemoveStatic(c->handle());
+            ownerOf_[Key(c->handle())] = h;
+        }
+        auto body = std::make_unique<MovingBody>(*rb, parts, world_->world(), Time::fixedDeltaTime);
+        body->index = slot;
+        bodyOf_[Key(h)] = body.get();
+        if (slot == bodies_.size()) bodies_.push_back(std::move(body));
+        else bodies_[slot] = std::move(body);
+    } else if (slot < bodies_.size()) {
+        EraseAt(bodies_, slot);
+    }
+    // Colliders that left the body become static or join another one.
+    for (const auto& c : old)
+        if (!ownerOf_.contains(Key(c.handle()))) dirty_.push_back({c.handle(), false});
+}
+
+void PhysicsSystem::AddStatic(Collider& c) {
+    auto s = std::make_unique<StaticShape>(c, world_->world());
+    s->index = statics_.size();
+    staticOf_[Key(c.handle())] = s.get();
+    statics_.push_back(std::move(s));
+}
+
+void PhysicsSystem::RemoveStatic(Handle h) {
+    auto it = staticOf_.find(Key(h));
+    if (it == staticOf_.end()) return;
+    const size_t i = it->second->index;
+    staticOf_.erase(it);
+    EraseAt(statics_, i);
+}
+
+void PhysicsSystem::SyncTransforms() {
+    // Switching off always reports (OnDisable), so only a vanished collider is checked here.
+    for (size_t i = 0; i < statics_.size();) {
+        StaticShape& s = *statics_[i];
+        Collider* c = s.collider().Get();
+        if (!c) {
+            RemoveStatic(s.collider().handle());
+            continue;
+        }
+        // A moved collider may have been put under a rigidbody.
+        if (s.Sync(*c, false) && c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
+        ++i;
+    }
+    for (auto& b : bodies_) {
+        Rigidbody* rb = b->rigidbody().Get();
+        if (!rb || !rb->isActiveAndEnabled() || !b->SyncFromTransform(*rb))
+            dirty_.push_back({b->rigidbody().handle(), true});
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/System.h"
+#include "engine/physics/TriggerContacts.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class MovingBody;
+class PhysicsWorld;
+class Rigidbody;
+class StaticShape;
+struct RaycastHit;
+
+// Owns the Bullet world and keeps it in line with the scene. Each fixed step: new and removed
+// colliders and bodies, transforms moved by scripts, velocities and forces, one Bullet step,
+// dynamic poses back to their transforms, then OnTriggerEnter for overlaps that began.
+// Components and queries use Instance(): the most recently made system still alive. The app
+// installs one; a test makes its own and adds it with Engine::Get().AddSystem.
+class PhysicsSystem : public System {
+public:
+    static inline const glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    static PhysicsSystem* Instance();
+
+    void FixedStep() override;
+    void SceneLoaded() override;
+
+    // Brings the world up to date with the scene; steps and queries do this first.
+    void Sync();
+    bool Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, RaycastHit* hit);
+    glm::vec3 gravity() const;
+    void SetGravity(const glm::vec3& value);
+    // Bullet objects in the world: bodies, static colliders, triggers riding on bodies.
+    int objectCount();
+
+    // From the components.
+    void ColliderChanged(Collider& c);
+    void ColliderDisabled(Collider& c);
+    void BodyChanged(Rigidbody& rb);
+
+private:
+    struct Dirty {
+        Handle handle;
+        bool body = false;
+    };
+
+    void Flush();
+    void ScanScene();
+    void Rehome(Handle collider, std::vector<Handle>& rebuild);
+    void RebuildBody(Handle rb);
+    void AddStatic(Collider& c);
+    void RemoveStatic(Handle collider);
+    void RemoveBody(Handle rb);
+    void SyncTransforms();
+
+    std::unique_ptr<PhysicsWorld> world_;
+    std::vector<std::unique_ptr<StaticShape>> statics_;
+    std::unordered_map<uint64_t, StaticShape*> staticOf_;
+    std::vector<std::unique_ptr<MovingBody>> bodies_;
+    std::unordered_map<uint64_t, MovingBody*> bodyOf_;
+    // Collider -> the rigidbody whose body it is part of.
+    std::unordered_map<uint64_t, Handle> ownerOf_;
+    std::vector<Dirty> dirty_;
+    TriggerContacts triggers_;
+    bool scanScene_ = true;
+};
+
+}  // namespace engine

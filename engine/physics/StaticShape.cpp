@@ -1,0 +1,59 @@
+#include "engine/physics/StaticShape.h"
+
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
+    : world_(world), object_(std::make_unique<btCollisionObject>()) {
+    info_.colliders.emplace_back(&collider);
+    object_->setUserPointer(&info_);
+    Rebuild(collider);
+}
+
+StaticShape::~StaticShape() {
+    if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
+}
+
+void StaticShape::Rebuild(Collider& collider) {
+    if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
+    info_.trigger = collider.isTrigger();
+    scale_ = collider.transform()->lossyScale();
+    shape_ = PhysicsWorld::BuildShape(collider.Shape(scale_));
+    object_->setCollisionShape(shape_.get());
+    int flags = object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (info_.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object_->setCollisionFlags(flags);
+    Place(collider);
+    object_->forceActivationState(ISLAND_SLEEPING);
+    if (info_.trigger) world_.addCollisionObject(object_.get(), kStaticTriggerGroup, kStaticTriggerMask);
+    else world_.addCollisionObject(object_.get(), kStaticGroup, kStaticMask);
+}
+
+bool StaticShape::Sync(Collider& collider, bool force) {
+    const Transform& t = *collider.transform();
+    if (t.version() == version_ && !force) return false;
+    if (t.lossyScale() != scale_) {
+        Rebuild(collider);
+        return true;
+    }
+    Place(collider);
+    world_.updateSingleAabb(object_.get());
+    return true;
+}
+
+void StaticShape::Place(Collider& collider) {
+    const Transform& t = *collider.transform();
+    const glm::quat r = t.rotation();
+    const glm::vec3 p = t.position() + r * (collider.center() * scale_);
+    object_->setWorldTransform(ToBt(p, r));
+    version_ = t.version();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsObjectInfo.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+
+class btCollisionObject;
+class btCollisionShape;
+class btCollisionWorld;
+
+namespace engine {
+
+class Collider;
+
+// The Bullet object of a collider without a rigidbody: fixed in the world, moved only when a
+// script moves its transform.
+class StaticShape {
+public:
+    StaticShape(Collider& collider, btCollisionWorld& world);
+    ~StaticShape();
+    StaticShape(const StaticShape&) = delete;
+    StaticShape& operator=(const StaticShape&) = delete;
+
+    // Follows the transform if it changed (or always, when `force`); true when it moved.
+    bool Sync(Collider& collider, bool force);
+    // The collider's shape parameters or trigger flag changed.
+    void Rebuild(Collider& collider);
+
+    const Ref<Collider>& collider() const { return info_.colliders.front(); }
+    size_t index = 0;
+
+private:
+    void Place(Collider& collider);
+
+    btCollisionWorld& world_;
+    PhysicsObjectInfo info_;
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;
+    uint64_t version_ = 0;
+    glm::vec3 scale_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GL.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+using namespace gl;
+
+RenderStats& Renderer::stats() {
+    static RenderStats s;
+    return s;
+}
+
+bool Renderer::Init(std::string& error) {
+    Platform* platform = Platform::Current();
+    if (!platform || !platform->windowed()) {
+        error = "no window";
+        return false;
+    }
+    std::string missing;
+    if (!gl::Load(*platform, missing)) {
+        error = "OpenGL function " + missing + " is missing";
+        return false;
+    }
+    if (!scene_.Init(error) || !particles_.Init(error) || !ui_.Init(error)) return false;
+    Log::Info("renderer: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void Renderer::DrawFrame() {
+    RenderStats frame;
+    glViewport(0, 0, Screen::width(), Screen::height());
+    const auto cameras = Camera::allCameras();
+    if (cameras.empty() && !warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        Log::Warning("renderer: no enabled camera, only the canvases are drawn");
+    }
+    for (Camera* c : cameras) {
+        scene_.Draw(*c, textures_, frame);
+        particles_.Draw(scene_.view(), scene_.projection(), static_cast<uint32_t>(c->cullingMask), frame);
+    }
+    if (UiSystem* ui = UiSystem::Current()) ui_.Draw(ui->Layout(), textures_, frame);
+    stats() = frame;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiRenderer.h"
+
+#include <string>
+
+namespace engine {
+
+// Draws a whole frame into the current GL context: every enabled camera by depth, then the
+// canvases on top. Create it only in windowed runs, with the context current.
+class Renderer {
+public:
+    // Loads the GL entry points and builds the shaders; false with the reason.
+    bool Init(std::string& error);
+    void DrawFrame();
+
+    TextureCache& textures() { return textures_; }
+    // What the last frame drew.
+    static RenderStats& stats();
+
+private:
+    SceneRenderer scene_;
+    ParticleRenderer particles_;
+    UiRenderer ui_;
+    TextureCache textures_;
+    bool warnedNoCamera_ = false;
+};
+
+}  // namespace engine

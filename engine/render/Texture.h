@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// A GL 2D texture. Needs a current GL context.
+class Texture {
+public:
+    enum class Format { Rgba, Alpha };
+
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // The first row lands at v = 0. Alpha is one byte a pixel.
+    void Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth = true);
+    // Loads a PNG/JPG through stb_image, its bottom row at v = 0. False (texture untouched)
+    // when it cannot be read.
+    bool LoadFile(const std::string& file, std::string& error);
+    void Bind(int unit) const;
+
+    unsigned id() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Format format() const { return format_; }
+
+private:
+    unsigned id_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    Format format_ = Format::Rgba;
+};
+
+}  // namespace engine

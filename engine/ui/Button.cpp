@@ -1,0 +1,101 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+bool FieldTraits<ButtonCall>::Read(ButtonCall& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("method") || !j["method"].is_string()) {
+        ctx.Fail("a button call is {\"target\": {\"ref\": ...}, \"method\": \"Name\"}, got " + j.dump());
+        return false;
+    }
+    out.method = j["method"].get<std::string>();
+    if (!j.contains("target")) return true;
+    return FieldTraits<Ref<GameObject>>::Read(out.target, j["target"], ctx);
+}
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+    t.Field("interactable", &Button::interactable);
+    t.Field("targetGraphic", &Button::targetGraphic);
+    t.Field("pressedTint", &Button::pressedTint);
+    t.Field("disabledTint", &Button::disabledTint);
+    t.Field("onClick", &Button::calls);
+    t.Method("Click", &Button::Click);
+}
+
+Button::ListenerId Button::AddListener(std::function<void()> fn) {
+    const ListenerId id = nextId_++;
+    listeners_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void Button::RemoveListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+    onClick.Clear();
+}
+
+bool Button::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(*gameObject());
+}
+
+void Button::Click() {
+    if (!IsInteractable()) return;
+    Ref<Button> self(this);
+    onClick.Raise();
+    const std::vector<Listener> snapshot = listeners_;
+    for (const Listener& l : snapshot) l.fn();
+    if (!self) return;
+    const std::vector<ButtonCall> data = calls;
+    for (const ButtonCall& c : data) {
+        GameObject* target = c.target ? c.target.Get() : (self ? gameObject() : nullptr);
+        if (target) SendMessage(target, c.method);
+    }
+}
+
+void Button::Awake() { RefreshTint(); }
+
+void Button::OnDisable() {
+    pressed_ = inside_ = false;
+    if (Graphic* g = targetGraphic.Get()) g->SetStateTint(glm::vec4(1.0f));
+}
+
+void Button::LateUpdate() { RefreshTint(); }
+
+void Button::RefreshTint() {
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+    Graphic* g = targetGraphic.Get();
+    if (!g) return;
+    if (!IsInteractable()) g->SetStateTint(disabledTint);
+    else if (pressed_ && inside_) g->SetStateTint(pressedTint);
+    else g->SetStateTint(glm::vec4(1.0f));
+}
+
+void Button::OnPointerEnter(const PointerEventData&) {
+    inside_ = true;
+    RefreshTint();
+}
+
+void Button::OnPointerExit(const PointerEventData&) {
+    inside_ = false;
+    RefreshTint();
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+    pressed_ = IsInteractable();
+    RefreshTint();
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+    pressed_ = false;
+    RefreshTint();
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
+
+}  // namespace engine

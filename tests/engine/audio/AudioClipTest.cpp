@@ -1,0 +1,108 @@
+#include "AudioFixture.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace audiotest {
+namespace {
+
+using engine::AudioClip;
+
+class AudioClipTest : public AudioFixture {};
+
+TEST_F(AudioClipTest, DecodesPcmAndFloatToTheMixerRate) {
+    struct Case {
+        WavSpec spec;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {{1, 1, 44100, 16}, 4410},
+        {{1, 2, 44100, 16}, 4410},
+        {{3, 2, 44100, 32}, 441},
+        {{1, 1, 22050, 16}, 2205},
+        {{1, 2, 48000, 16}, 4800},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Clip" + std::to_string(n++);
+        WriteWav(assetDir / "Sounds" / (name + ".wav"), c.spec, c.frames);
+        const auto clip = AudioClip::Load("Sounds/" + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(clip->path(), "Sounds/" + name);
+        EXPECT_EQ(clip->channels(), c.spec.channels);
+        EXPECT_NEAR(clip->length(), static_cast<double>(c.frames) / c.spec.rate, 2.0 / 44100) << name;
+        ASSERT_GT(clip->frames(), 10);
+        const auto& s = clip->samples();
+        EXPECT_NEAR(s[0], 0.5f, 1e-3f) << name;
+        if (c.spec.channels == 2) {
+            EXPECT_NEAR(s[1], -0.25f, 1e-3f) << name;
+        }
+        const auto mid = static_cast<size_t>(clip->frames() / 2) * static_cast<size_t>(clip->channels());
+        EXPECT_NEAR(s[mid], 0.5f, 1e-3f) << name;
+    }
+}
+
+TEST_F(AudioClipTest, ClipsAreCachedByPath) {
+    const auto path = WriteClip("Tone", 0.1f);
+    const auto first = AudioClip::Load(path);
+    ASSERT_NE(first, nullptr);
+    std::filesystem::remove(assetDir / "Sounds/Tone.wav");
+    EXPECT_EQ(AudioClip::Load(path), first);
+    AudioClip::ClearCache();
+    EXPECT_EQ(AudioClip::Load(path), nullptr);
+}
+
+TEST_F(AudioClipTest, MissingClipIsNullWithAnErrorLine) {
+    EXPECT_EQ(AudioClip::Load("Sounds/NoSuchSound"), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("audio: no clip Sounds/NoSuchSound"));
+}
+
+TEST_F(AudioClipTest, UnplayableFilesAreErrorsNotCrashes) {
+    struct Case {
+        const char* name;
+        WavSpec spec;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"EightBit", {1, 1, 44100, 8}, "only 16-bit PCM or 32-bit float"},
+        {"Surround", {1, 6, 44100, 16}, "only mono or stereo"},
+        {"NoData", {1, 1, 44100, 16, false}, "has no sound data"},
+        {"NoRate", {1, 1, 0, 16}, "has no sample rate"},
+    };
+    for (const Case& c : cases) {
+        WriteWav(assetDir / "Sounds" / (std::string(c.name) + ".wav"), c.spec, 100);
+        engine::Log::ClearCapture();
+        EXPECT_EQ(AudioClip::Load(std::string("Sounds/") + c.name), nullptr) << c.name;
+        EXPECT_TRUE(engine::Log::Contains(c.why)) << c.name;
+    }
+    std::filesystem::create_directories(assetDir / "Sounds");
+    using namespace std::string_literals;
+    for (const std::string& text : {""s, "RIFF"s, "RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\xff"s, "not a wav file at all"s}) {
+        {
+            std::ofstream out(assetDir / "Sounds/Junk.wav", std::ios::binary);
+            out << text;
+        }
+        AudioClip::ClearCache();
+        engine::Log::ClearCapture();
+        EXPECT_EQ(AudioClip::Load("Sounds/Junk"), nullptr) << text;
+        EXPECT_TRUE(engine::Log::Contains("audio: clip Sounds/Junk:")) << text;
+    }
+}
+
+TEST_F(AudioClipTest, TheGameSoundsDecode) {
+    for (const char* name : {"MainSound", "ButtonSound", "JumpSound", "DJumpSound", "DeathSound", "CoinCollect",
+                             "FootstepSound", "hoverSound"}) {
+        const auto clip = AudioClip::Load(std::string("Sounds/") + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_GT(clip->length(), 0.0f) << name;
+    }
+    EXPECT_EQ(AudioClip::Load("Sounds/MainSound")->channels(), 2);
+}
+
+}  // namespace
+}  // namespace audiotest

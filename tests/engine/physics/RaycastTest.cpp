@@ -1,0 +1,134 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Layers.h"
+#include "engine/physics/Physics.h"
+
+using engine::Physics;
+using engine::RaycastHit;
+
+namespace physicstest {
+namespace {
+
+constexpr int kGround = 8;
+constexpr int kObstacle = 10;
+
+class RaycastTest : public PhysicsFixture {
+protected:
+    static uint32_t Mask(int layer) { return 1u << layer; }
+};
+
+TEST_F(RaycastTest, LinecastDownFindsTheGround) {
+    auto* ground = Ground(kGround);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({1, 5, 2}, {1, -5, 2}, Mask(kGround), &hit));
+    EXPECT_EQ(hit.collider.Get(), ground);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Linecast({1, 5, 2}, {1, 0.5f, 2}, Mask(kGround)));
+    EXPECT_FALSE(Physics::Linecast({30, 5, 0}, {30, -5, 0}, Physics::kAllLayers));
+}
+
+TEST_F(RaycastTest, SkipsTriggersMaskedLayersAndDisabledColliders) {
+    auto* ground = Ground(kGround);
+    Box("trigger", {0, 2, 0}, {4, 1, 4}, true, kGround);
+    auto* obstacle = Box("obstacle", {0, 4, 0}, {4, 1, 4}, false, kObstacle);
+    auto* off = Box("off", {0, 6, 0}, {4, 1, 4}, false, kGround);
+    off->SetEnabled(false);
+    struct Case {
+        uint32_t mask;
+        engine::Collider* expected;
+    };
+    const Case cases[] = {
+        {Mask(kGround), ground},
+        {Mask(kGround) | Mask(kObstacle), obstacle},
+        {Physics::kAllLayers, obstacle},
+        {Mask(kObstacle), obstacle},
+        {Mask(3), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        RaycastHit hit;
+        const bool found = Physics::Linecast({0, 10, 0}, {0, -10, 0}, c.mask, &hit);
+        EXPECT_EQ(found, c.expected != nullptr);
+        EXPECT_EQ(hit.collider.Get(), c.expected);
+    }
+    off->SetEnabled(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({0, 10, 0}, {0, -10, 0}, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider.Get(), off);
+}
+
+TEST_F(RaycastTest, DefaultMaskSkipsIgnoreRaycast) {
+    Box("hidden", {0, 0, 0}, {1, 1, 1}, false, 2);
+    EXPECT_FALSE(Physics::Linecast({0, 5, 0}, {0, -5, 0}));
+    EXPECT_TRUE(Physics::Linecast({0, 5, 0}, {0, -5, 0}, Physics::kAllLayers));
+}
+
+TEST_F(RaycastTest, StaticColliderMovedByScriptIsHitAtItsNewPlace) {
+    auto* wall = Box("wall", {5, 0, 0}, {1, 4, 4});
+    EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {10, 0, 0}, Physics::kAllLayers));
+    wall->transform()->SetPosition({0, 0, 20});
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {10, 0, 0}, Physics::kAllLayers));
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({0, 0, 10}, {0, 0, 30}, Physics::kAllLayers, &hit));
+    EXPECT_NEAR(hit.point.z, 18.0f, 1e-3f);
+
+    // A moved parent carries its children's colliders; scale grows the shape.
+    auto* holder = Object("holder", {0, 0, 0});
+    wall->transform()->SetParent(&holder->transform());
+    holder->transform().SetPosition({0, 0, -20});
+    holder->transform().SetLocalScale({1, 1, 3});
+    ASSERT_TRUE(Physics::Linecast({0, 0, 10}, {0, 0, 100}, Physics::kAllLayers, &hit));
+    // Centre at z = 3 * 20 - 20 = 40, half depth 3 * 2.
+    EXPECT_NEAR(hit.point.z, 34.0f, 1e-3f);
+}
+
+TEST_F(RaycastTest, RaycastHonoursDirectionAndDistance) {
+    Box("wall", {5, 0, 0}, {1, 4, 4});
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, 10.0f, Physics::kAllLayers, &hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 4.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, 100.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100.0f));
+}
+
+TEST_F(RaycastTest, HitsTheChildColliderOfABodyThatMoved) {
+    auto* body = Object("body", {0, 10, 0});
+    auto* rb = body->AddComponent<engine::Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* top = body->AddComponent<engine::BoxCollider>();
+    auto* foot = engine::SceneManager::Instance().CreateObject("foot", &body->transform());
+    foot->transform().SetLocalPosition({3, 0, 0});
+    foot->layer = kObstacle;
+    auto* footBox = foot->AddComponent<engine::SphereCollider>();
+    rb->SetVelocity({0, -10, 0});
+    Steps(50);
+    EXPECT_NEAR(PositionOf(rb).y, 0.0f, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({3, 5, 0}, {3, -5, 0}, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider.Get(), footBox);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Linecast({0, 5, 0}, {0, -5, 0}, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider.Get(), top);
+    EXPECT_FALSE(Physics::Linecast({3, 5, 0}, {3, -5, 0}, Mask(kGround)));
+    // Moving the child on the body moves its part of the shape.
+    foot->transform().SetLocalPosition({-3, 0, 0});
+    ASSERT_TRUE(Physics::Linecast({-3, 5, 0}, {-3, -5, 0}, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.collider.Get(), footBox);
+}
+
+TEST_F(RaycastTest, LayerNamesComeFromTheConfigFile) {
+    ASSERT_TRUE(engine::Layers::Load(engine::SceneManager::ResolveAsset("config/layers.json")));
+    EXPECT_EQ(engine::Layers::NameToLayer("Ground"), kGround);
+    EXPECT_EQ(engine::Layers::NameToLayer("Obstacle"), kObstacle);
+    Ground(kGround);
+    EXPECT_TRUE(Physics::Linecast({0, 1, 0}, {0, -1, 0}, engine::Layers::GetMask(std::string("Ground"))));
+    EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {0, -1, 0}, engine::Layers::GetMask(std::string("Coin"))));
+}
+
+}  // namespace
+}  // namespace physicstest

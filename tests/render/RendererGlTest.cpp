@@ -1,0 +1,334 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "render/RenderTestSupport.h"
+#include "support/EngineFixture.h"
+
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::SceneManager;
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// One window for the whole suite; each test builds a scene, draws one frame and reads it back.
+class RendererGlTest : public testsupport::EngineFixture {
+protected:
+    static void SetUpTestSuite() {
+        testsupport::ChooseVideoDriver();
+        std::string error;
+        platform = engine::CreateSdlPlatform("render test", kWidth, kHeight, error).release();
+        ASSERT_NE(platform, nullptr) << error;
+        engine::Platform::SetCurrent(platform);
+        renderer = new engine::Renderer();
+        ASSERT_TRUE(renderer->Init(error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        engine::Platform::SetCurrent(nullptr);
+        delete platform;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(renderer, nullptr);
+        EngineFixture::SetUp();
+        engine::MaterialLibrary::Clear();
+        ui = std::make_unique<engine::UiSystem>();
+        auto* g = SceneManager::Instance().CreateObject("Camera");
+        camera = g->AddComponent<engine::Camera>();
+        camera->clearFlags = engine::CameraClear::SolidColor;
+        camera->backgroundColor = {0, 0, 0, 1};
+        g->transform().SetPosition({0, 0, -10});
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        ui.reset();
+    }
+
+    MeshRenderer* Add(const std::string& mesh, const glm::vec3& at, const glm::vec4& color, bool unlit = true) {
+        auto* g = SceneManager::Instance().CreateObject(mesh);
+        g->transform().SetPosition(at);
+        auto* r = g->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        r->unlit = unlit;
+        return r;
+    }
+    // A canvas whose units are screen pixels.
+    GameObject* Canvas(int order = 0) {
+        auto* g = SceneManager::Instance().CreateObject("Canvas", nullptr, true);
+        auto* c = g->AddComponent<engine::Canvas>();
+        c->referenceResolution = {kWidth, kHeight};
+        c->sortingOrder = order;
+        return g;
+    }
+    GameObject* Element(GameObject* parent, glm::vec2 centre, glm::vec2 size) {
+        auto* g = SceneManager::Instance().CreateObject("Element", &parent->transform(), true);
+        auto& rt = dynamic_cast<engine::RectTransform&>(g->transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetAnchoredPosition(centre);
+        rt.SetSizeDelta(size);
+        return g;
+    }
+
+    void Draw() {
+        renderer->DrawFrame();
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+    // x, y from the bottom-left corner.
+    glm::vec3 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        return glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.0f;
+    }
+    static void ExpectNear(const glm::vec3& got, const glm::vec3& want, float tolerance, const char* what) {
+        EXPECT_LT(glm::length(got - want), tolerance)
+            << what << ": got " << got.r << " " << got.g << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
+    }
+
+    static inline engine::Platform* platform = nullptr;
+    static inline engine::Renderer* renderer = nullptr;
+    std::unique_ptr<engine::UiSystem> ui;
+    engine::Camera* camera = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(RendererGlTest, AnUnlitCubeCoversTheCentreInOneDrawCall) {
+    Add("cube", {0, 0, 0}, {1, 0, 0, 1});
+    Draw();
+    ExpectNear(At(kWidth / 2, kHeight / 2), {1, 0, 0}, 0.02f, "centre");
+    ExpectNear(At(2, 2), {0, 0, 0}, 0.02f, "corner");
+    EXPECT_EQ(engine::Renderer::stats().drawCalls, 1);
+    EXPECT_EQ(engine::Renderer::stats().instances, 1);
+}
+
+TEST_F(RendererGlTest, RightIsRightAndUpIsUp) {
+    Add("cube", {3, 0, 0}, {1, 0, 0, 1});
+    Add("cube", {0, 2.5f, 0}, {0, 1, 0, 1});
+    Draw();
+    const glm::vec3 right = camera->WorldToScreenPoint({3, 0, 0});
+    const glm::vec3 up = camera->WorldToScreenPoint({0, 2.5f, 0});
+    ExpectNear(At(static_cast<int>(right.x), static_cast<int>(right.y)), {1, 0, 0}, 0.02f, "right cube");
+    ExpectNear(At(static_cast<int>(up.x), static_cast<int>(up.y)), {0, 1, 0}, 0.02f, "upper cube");
+    EXPECT_GT(right.x, kWidth / 2.0f);
+    EXPECT_GT(up.y, kHeight / 2.0f);
+}
+
+TEST_F(RendererGlTest, ADeactivatedObjectIsNotDrawn) {
+    Add("sphere", {0, 0, 0}, {1, 1, 1, 1})->gameObject()->SetActive(false);
+    Draw();
+    ExpectNear(At(kWidth / 2, kHeight / 2), {0, 0, 0}, 0.02f, "centre");
+    EXPECT_EQ(engine::Renderer::stats().drawCalls, 0);
+}
+
+TEST_F(RendererGlTest, BacksAreCulledAndMirroredObjectsStillShowTheirFronts) {
+    // A quad faces -Z, towards the camera; turned round it shows its back.
+    Add("quad", {-2, 0, 0}, {1, 1, 1, 1})->transform()->SetLocalScale({2, 2, 2});
+    auto* back = Add("quad", {2, 0, 0}, {1, 1, 1, 1});
+    back->transform()->SetEulerAngles({0, 180, 0});
+    back->transform()->SetLocalScale({2, 2, 2});
+    // With the wrong faces culled the small cube inside would show through.
+    Add("cube", {0, -2.5f, 0}, {0, 0, 1, 1})->transform()->SetLocalScale({-1.5f, 1, 1});
+    Add("cube", {0, -2.5f, 0}, {0, 1, 0, 1})->transform()->SetLocalScale(glm::vec3(0.5f));
+    Draw();
+    const auto px = [&](const glm::vec3& world) {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    ExpectNear(px({-2, 0, 0}), {1, 1, 1}, 0.02f, "front of the quad");
+    ExpectNear(px({2, 0, 0}), {0, 0, 0}, 0.02f, "back of the quad");
+    ExpectNear(px({0, -2.5f, -0.5f}), {0, 0, 1}, 0.02f, "mirrored cube");
+}
+
+TEST_F(RendererGlTest, ALevelOfBoxesStaysUnderTheDrawCallBudget) {
+    for (int i = 0; i < 400; ++i) {
+        const glm::vec4 color(static_cast<float>(i % 7) / 7.0f, static_cast<float>(i % 5) / 5.0f, 0.5f, 1.0f);
+        Add(i % 10 == 0 ? "cylinder" : "cube", {(i % 40) * 0.4f - 8.0f, (i / 40) * 0.6f - 3.0f, 6.0f}, color, i % 3 == 0)
+            ->transform()
+            ->SetLocalScale(glm::vec3(0.3f));
+    }
+    Draw();
+    const auto& s = engine::Renderer::stats();
+    EXPECT_EQ(s.instances + s.culled, 400);
+    EXPECT_GT(s.instances, 0);
+    EXPECT_LE(s.drawCalls, 150);
+    EXPECT_EQ(s.drawCalls, s.meshBatches);
+}
+
+TEST_F(RendererGlTest, TexturesAreUprightOnScreen) {
+    // A 2 x 2 picture: red over blue.
+    const auto root = dataDir / "assets";
+    std::filesystem::create_directories(root / "Textures");
+    const uint8_t png[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(stbi_write_png((root / "Textures/RedOverBlue.png").c_str(), 2, 2, 4, png, 8));
+    auto roots = SceneManager::assetRoots();
+    SceneManager::SetAssetRoots({root});
+    MeshRenderer* q = Add("quad", {0, 0, 0}, {1, 1, 1, 1});
+    q->texture = "Textures/RedOverBlue.png";
+    q->transform()->SetLocalScale({6, 6, 1});
+    Draw();
+    SceneManager::SetAssetRoots(roots);
+    const glm::vec3 top = camera->WorldToScreenPoint({0, 2, 0});
+    const glm::vec3 bottom = camera->WorldToScreenPoint({0, -2, 0});
+    ExpectNear(At(static_cast<int>(top.x), static_cast<int>(top.y)), {1, 0, 0}, 0.05f, "upper half");
+    ExpectNear(At(static_cast<int>(bottom.x), static_cast<int>(bottom.y)), {0, 0, 1}, 0.05f, "lower half");
+}
+
+TEST_F(RendererGlTest, TheLightBrightensWhatItFaces) {
+    auto* settings = SceneManager::Instance().CreateObject("Env")->AddComponent<engine::RenderSettings>();
+    settings->ambientColor = glm::vec4(0.2f, 0.2f, 0.2f, 1.0f);
+    auto* sun = SceneManager::Instance().CreateObject("Sun")->AddComponent<engine::Light>();
+    sun->color = glm::vec4(1.0f);
+    sun->intensity = 0.6f;
+    // The light travels along +Z: it hits the faces turned towards the camera.
+    Add("cube", {-2, 0, 0}, {1, 1, 1, 1}, false)->transform()->SetLocalScale(glm::vec3(2.0f));
+    Draw();
+    const glm::vec3 s = camera->WorldToScreenPoint({-2, 0, -1});
+    const float lit = At(static_cast<int>(s.x), static_cast<int>(s.y)).r;
+    sun->transform()->SetEulerAngles({0, 180, 0});
+    Draw();
+    const float away = At(static_cast<int>(s.x), static_cast<int>(s.y)).r;
+    // Side faces get most of the ambient colour (all of it from straight above).
+    EXPECT_NEAR(lit, 0.16f + 0.6f, 0.05f);
+    EXPECT_NEAR(away, 0.16f, 0.05f);
+}
+
+TEST_F(RendererGlTest, FogFadesFarSurfacesIntoTheFogColour) {
+    auto* settings = SceneManager::Instance().CreateObject("Env")->AddComponent<engine::RenderSettings>();
+    settings->fog = true;
+    settings->fogColor = {0, 1, 0, 1};
+    settings->fogStartDistance = 15.0f;
+    settings->fogEndDistance = 30.0f;
+    Add("cube", {-3, 0, 0}, {1, 0, 0, 1});
+    Add("cube", {6, 0, 30}, {1, 0, 0, 1})->transform()->SetLocalScale(glm::vec3(6.0f));
+    Draw();
+    const glm::vec3 nearS = camera->WorldToScreenPoint({-3, 0, 0});
+    const glm::vec3 farS = camera->WorldToScreenPoint({6, 0, 27});
+    ExpectNear(At(static_cast<int>(nearS.x), static_cast<int>(nearS.y)), {1, 0, 0}, 0.02f, "near cube");
+    ExpectNear(At(static_cast<int>(farS.x), static_cast<int>(farS.y)), {0, 1, 0}, 0.05f, "far cube");
+}
+
+TEST_F(RendererGlTest, SkyGradientRunsFromBottomToTop) {
+    camera->clearFlags = engine::CameraClear::Sky;
+    camera->skyTopColor = {0, 0, 1, 1};
+    camera->skyBottomColor = {1, 1, 0, 1};
+    Draw();
+    ExpectNear(At(kWidth / 2, kHeight - 1), {0, 0, 1}, 0.05f, "top");
+    ExpectNear(At(kWidth / 2, 0), {1, 1, 0}, 0.05f, "bottom");
+    EXPECT_EQ(engine::Renderer::stats().drawCalls, 1);
+}
+
+TEST_F(RendererGlTest, BlendedObjectsShowWhatIsBehind) {
+    Add("cube", {0, 0, 5}, {1, 0, 0, 1})->transform()->SetLocalScale(glm::vec3(3.0f));
+    Add("cube", {0, 0, 0}, {0, 0, 1, 0.5f});
+    Draw();
+    ExpectNear(At(kWidth / 2, kHeight / 2), {0.5f, 0, 0.5f}, 0.03f, "blend");
+}
+
+TEST_F(RendererGlTest, ImageShapesHaveSoftEdges) {
+    auto* canvas = Canvas();
+    auto* circle = Element(canvas, {60, 120}, {100, 100})->AddComponent<engine::Image>();
+    circle->shape = engine::ImageShape::Circle;
+    auto* bar = Element(canvas, {230, 120}, {120, 40})->AddComponent<engine::Image>();
+    bar->shape = engine::ImageShape::RoundedBox;
+    bar->cornerRadius = 20;
+    bar->fillAmount = 0.5f;
+    bar->color = {0, 1, 0, 1};
+    Draw();
+    ExpectNear(At(60, 120), {1, 1, 1}, 0.02f, "circle centre");
+    ExpectNear(At(15, 75), {0, 0, 0}, 0.02f, "outside the circle, inside its rect");
+    ExpectNear(At(60, 168), {1, 1, 1}, 0.05f, "inside the circle's top");
+    ExpectNear(At(200, 120), {0, 1, 0}, 0.02f, "filled part");
+    ExpectNear(At(260, 120), {0, 0, 0}, 0.02f, "unfilled part");
+    ExpectNear(At(171, 101), {0, 0, 0}, 0.02f, "rounded corner");
+    // Anti-aliased: pixels on the circle's rim are between the two colours.
+    int partial = 0;
+    for (int y = 70; y < 170; ++y)
+        for (int x = 10; x < 110; ++x) partial += At(x, y).r > 0.1f && At(x, y).r < 0.9f;
+    EXPECT_GT(partial, 40);
+    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 1);
+}
+
+TEST_F(RendererGlTest, CanvasGroupsFadeAndSortingOrderStacks) {
+    auto* low = Canvas(5);
+    auto* high = Canvas(7);
+    auto* faded = Element(low, {80, 120}, {100, 100});
+    faded->AddComponent<engine::CanvasGroup>()->alphaValue = 0.5f;
+    faded->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    Element(high, {240, 120}, {100, 100})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+    Element(low, {240, 120}, {100, 100})->AddComponent<engine::Image>()->color = {0, 1, 0, 1};
+    Draw();
+    ExpectNear(At(80, 120), {0.5f, 0, 0}, 0.03f, "half faded");
+    ExpectNear(At(240, 120), {0, 0, 1}, 0.02f, "higher order on top");
+}
+
+TEST_F(RendererGlTest, TextDrawsGlyphsInItsRect) {
+    auto* canvas = Canvas();
+    auto* text = Element(canvas, {160, 120}, {300, 80})->AddComponent<engine::Text>();
+    text->text = "HHHH";
+    text->fontSize = 60;
+    Draw();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= 10 && x < 310 && y >= 80 && y < 160;
+            const bool on = At(x, y).r > 0.5f;
+            lit += in && on;
+            outside += !in && on;
+        }
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RendererGlTest, UiIsDrawnOverTheScene) {
+    Add("cube", {0, 0, 0}, {1, 0, 0, 1})->transform()->SetLocalScale(glm::vec3(4.0f));
+    Element(Canvas(), {160, 120}, {40, 40})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+    Draw();
+    ExpectNear(At(160, 120), {0, 0, 1}, 0.02f, "image");
+    ExpectNear(At(160, 150), {1, 0, 0}, 0.02f, "cube around it");
+}
+
+TEST_F(RendererGlTest, ParticlesAreSoftDotsFacingTheCamera) {
+    auto* ps = SceneManager::Instance().CreateObject("Sparks")->AddComponent<engine::ParticleSystem>();
+    ps->rateOverTime = 0.0f;
+    ps->startSpeed = {0.0f, 0.0f};
+    ps->startSize = {4.0f, 4.0f};
+    ps->lifetime = {10.0f, 10.0f};
+    ps->startColor = ps->endColor = {1, 1, 1, 1};
+    ps->Emit(1);
+    Frames(1);
+    Draw();
+    const float centre = At(kWidth / 2, kHeight / 2).r;
+    const glm::vec3 rim = camera->WorldToScreenPoint({1.7f, 0, 0});
+    const float edge = At(static_cast<int>(rim.x), kHeight / 2).r;
+    EXPECT_GT(centre, 0.9f);
+    EXPECT_LT(edge, centre * 0.5f);
+    EXPECT_EQ(engine::Renderer::stats().particles, 1);
+}
+
+}  // namespace
