@@ -1,6 +1,9 @@
 #include "engine/app/App.h"
 #include "engine/core/EngineComponents.h"
 #include "game/GameComponents.h"
+#include "game/gameplay/Autopilot.h"
+#include "game/gameplay/LevelLauncher.h"
+#include "game/shell/GameOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -8,7 +11,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Jetstride: a side-scrolling endless runner"};
     engine::AppOptions o;
     o.title = "Jetstride";
-    o.firstScene = "Boot";
+    o.firstScene = "TitleScreen";
     std::string dataDir;
     cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (deterministic frames)");
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default ~/.local/share/jetstride)");
@@ -19,11 +22,20 @@ int main(int argc, char** argv) {
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the rendered frame and exit");
     cli.add_option("--screenshot-at", o.screenshotAt, "Seconds of game time before the screenshot")->needs(shot);
+    auto& dev = game::GameOptions::Current();
+    cli.add_option("--level", dev.level, "Boot, then start this stage (1 to 3) as the level select would")
+        ->check(CLI::Range(1, 3));
+    cli.add_flag("--autoplay", dev.autoplay, "An autopilot plays the run through the hero's input flags");
+    cli.add_flag("--no-death", dev.noDeath, "Development only, for benchmarks: the hero ignores deadly contacts");
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) o.dataDir = dataDir;
 
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     engine::App app(o);
+    app.onStarted = [] {
+        game::LevelLauncher::Install();
+        game::Autopilot::Install();
+    };
     return app.Run();
 }

@@ -1,0 +1,102 @@
+#include "game/gameplay/LevelController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/screens/AssetsController.h"
+#include "game/screens/PopupNames.h"
+#include "game/services/SocialHandler.h"
+#include "game/shell/GameController.h"
+#include "game/shell/SaveController.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace game {
+
+using engine::GameObject;
+
+namespace {
+
+// Coins banked since the application started → achievement index.
+constexpr std::array<std::pair<int32_t, int>, 3> kMoneyAchievements{{{5000, 0}, {30000, 1}, {90000, 2}}};
+
+}  // namespace
+
+void LevelController::Reflect(engine::TypeBuilder<LevelController>& t) {
+    t.Field("mainCamera", &LevelController::mainCamera);
+    t.Static("coinsPerLevel", &LevelController::coinsPerLevel);
+    t.Static("instance", &LevelController::instance);
+    t.Field("saveController", &LevelController::saveController);
+    t.Field("assetsController", &LevelController::assetsController);
+    t.Field("socialHandler", &LevelController::socialHandler);
+    t.Field("inGameInterface", &LevelController::inGameInterface);
+    t.Method("GameOver", &LevelController::GameOver);
+    t.Method("PauseGame", &LevelController::PauseGame);
+    t.Method("ResumeGame", &LevelController::ResumeGame);
+}
+
+void LevelController::Awake() {
+    if (instance && instance.Get() != this) return;
+    instance = this;
+    PlayerController::onPlayerDeath.Add(this, &LevelController::GameOver);
+    coinsPerLevel = 0.0f;
+    StartCoroutine(SetUp());
+}
+
+void LevelController::Start() { socialHandler = SocialHandler::Of(GameController::current.Get()); }
+
+void LevelController::OnDestroy() { PlayerController::onPlayerDeath.Remove(this, &LevelController::GameOver); }
+
+engine::Routine LevelController::SetUp() {
+    co_await engine::EndOfFrame{};
+    if (GameController* gc = GameController::current.Get()) {
+        saveController = gc->GetSaveController();
+        assetsController = gc->GetAssetsController();
+    }
+    mainCamera = GameObject::Find("Camera");
+    while (!mainCamera) {
+        mainCamera = GameObject::Find("Camera");
+        co_await engine::NextFrame{};
+    }
+    inGameInterface = GameObject::Find("InGame");
+    while (!inGameInterface) {
+        inGameInterface = GameObject::Find("InGame");
+        co_await engine::NextFrame{};
+    }
+}
+
+void LevelController::GameOver() {
+    const auto banked = static_cast<int32_t>(coinsPerLevel);
+    if (SaveController* save = saveController.Get()) {
+        save->money += banked;
+        save->collectedMoney += banked;
+        save->SaveData();
+        for (const auto& [threshold, index] : kMoneyAchievements)
+            if (save->collectedMoney > threshold)
+                if (SocialHandler* social = socialHandler.Get()) social->SubmitAchiev(index);
+    }
+    PlayerController::onPlayerDeath.Remove(this, &LevelController::GameOver);
+    StopFollowCamera();
+    if (AssetsController* loader = assetsController.Get()) loader->LoadPopup(PopupNames::GameOverPopup, inGameInterface.Get());
+}
+
+void LevelController::StopFollowCamera() {
+    GameObject* camera = mainCamera.Get();
+    if (!camera) return;
+    // The camera rig's follower, whatever its type is called.
+    for (engine::Component* c : camera->GetComponents<engine::Component>()) {
+        if (c->typeName().find("Follow") != std::string::npos) {
+            c->SetEnabled(false);
+            return;
+        }
+    }
+}
+
+void LevelController::PauseGame() { engine::Time::SetTimeScale(0.0f); }
+
+void LevelController::ResumeGame() { engine::Time::SetTimeScale(1.0f); }
+
+}  // namespace game

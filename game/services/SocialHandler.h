@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/services/AchievementNames.h"
+#include "game/services/LeaderboardNames.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+template <class T> class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+
+// Hands achievements and scores to the game services. Until a services client is wired in,
+// every submission is written to the log only.
+class SocialHandler : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<SocialHandler>& t);
+
+    void Start() override;
+
+    void SubmitAchiev(int achievmentIndex);
+    void SubmitScore(int64_t score, LeaderboardNames leaderboard);
+
+    // The handler on the root controller's object; one is added there when the layout has none.
+    static SocialHandler* Of(GameController* root);
+
+private:
+    void BuildTables();
+
+    std::vector<AchievementNames> allAchievements;
+    std::vector<LeaderboardNames> allLeaderboards;
+};
+
+}  // namespace game

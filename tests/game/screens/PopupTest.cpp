@@ -1,0 +1,164 @@
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/screens/GenericPopup.h"
+#include "game/screens/TestScreenController.h"
+#include "game/shell/ShellFixture.h"
+#include "game/ui/ButtonsController.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::RectTransform;
+using game::PopupNames;
+
+namespace {
+
+class PopupTest : public shelltest::ShellFixture {
+protected:
+    // A popup without a vignette, its root pivot off centre.
+    static std::string PlainPopup() {
+        return R"({"name": "Plain", "rect": {"pivot": [0.25, 0.75], "sizeDelta": [300, 200]},
+                   "components": [{"type": "CanvasGroup", "interactable": false}, {"type": "TestPopupController"}],
+                   "children": [{"name": "First", "rect": {}}, {"name": "Second", "rect": {}}]})";
+    }
+    static RectTransform& RectOf(GameObject* g) { return dynamic_cast<RectTransform&>(g->transform()); }
+    static float Alpha(GameObject* g) { return g->GetComponent<engine::Image>()->color.a; }
+    static bool Open(GameObject* popup) { return popup && GroupInteractable(popup); }
+};
+
+TEST_F(PopupTest, APopupSlidesInTakesClicksOnlyOnceThereAndGivesTheScreenBackWhenItGoes) {
+    BootAndSettle();
+    shelltest::LoaderProbe* probe = Probe();
+    game::GenericInterfaceController* screen = Current();
+    Click("OpenPopupButton_TestScreen");
+    const engine::Ref<GameObject> popup = Obj("SettingsPopup");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->transform().parent(), Gc()->GetCanvas()->transform());
+    EXPECT_FALSE(ViewIsEnabled(screen));
+    EXPECT_FALSE(GroupInteractable(screen->gameObject()));
+    EXPECT_FALSE(game::AssetsController::isLoading);
+    EXPECT_FALSE(Cover());
+
+    // Sliding in: a click reaches no handler of the popup.
+    Seconds(0.1f);
+    EXPECT_GT(popup->transform().localPosition().y, 100.0f);
+    GameObject* close = Obj("CloseButton_SettingsPopup");
+    Gc()->buttonsController->TriggerButtonDown(close);
+    EXPECT_FALSE(Log::Contains("CloseButton_SettingsPopup"));
+
+    ASSERT_TRUE(RunUntil([&] { return Open(popup.Get()); }, 0.5f));
+    ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f), "arrived");
+    EXPECT_EQ(RectOf(popup.Get()).rect().size(), RectOf(Gc()->GetCanvas()->gameObject()).rect().size());
+    Seconds(1.0f);
+    EXPECT_TRUE(popup);
+
+    Click("CloseButton_SettingsPopup");
+    EXPECT_EQ(Log::Count("CloseButton_SettingsPopup"), 1u);
+    ASSERT_TRUE(RunUntil([&] { return !popup; }, 0.6f));
+    ASSERT_EQ(probe->Count("closed"), 1);
+    EXPECT_EQ(probe->First("closed")->arg, "TestScreen");
+    EXPECT_TRUE(ViewIsEnabled(screen));
+    EXPECT_TRUE(Log::Contains("TestScreen (GameObject) TestScreen (GameObject)"));
+    EXPECT_EQ(Gc()->buttonsController->onButtonDown.size(), 1u);
+}
+
+TEST_F(PopupTest, APopupIsAsLargeAsTheCanvasWhateverItsPivot) {
+    UseAssets({{"Popups/PausePopup.json", PlainPopup()}}, true);
+    engine::Screen::Set(1000, 1000);
+    BootAndSettle();
+    Current()->LoadPopup(PopupNames::PausePopup);
+    GameObject* popup = Obj("PausePopup");
+    ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 1.0f));
+    RectTransform& rt = RectOf(popup);
+    EXPECT_EQ(rt.pivot(), glm::vec2(0.25f, 0.75f));
+    const engine::Rect canvas = RectOf(Gc()->GetCanvas()->gameObject()).rect();
+    EXPECT_NEAR(rt.rect().width, canvas.width, 1e-3f);
+    EXPECT_NEAR(rt.rect().height, canvas.height, 1e-3f);
+    ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f));
+}
+
+TEST_F(PopupTest, ClosingMovesThePanelAndFadesTheVignetteOrMovesThePopupWhole) {
+    struct Case {
+        const char* name;
+        PopupNames popup;
+        bool vignette;
+    };
+    for (const Case c : {Case{"with vignette", PopupNames::SettingsPopup, true},
+                         Case{"without", PopupNames::PausePopup, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        UseAssets({{"Popups/PausePopup.json", PlainPopup()}}, true);
+        BootAndSettle();
+        shelltest::LoaderProbe* probe = Probe();
+        Current()->LoadPopup(c.popup);
+        GameObject* popup = Obj(game::ToString(c.popup));
+        ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 1.0f));
+        const float h = RectOf(Gc()->GetCanvas()->gameObject()).rect().height;
+        const glm::vec3 panelStart = popup->transform().GetChild(1)->localPosition();
+
+        glm::vec3 rootAt{0.0f}, panelAt{0.0f};
+        float vignetteAlpha = -1.0f, rootAlpha = -1.0f;
+        probe->onClosed = [&] {
+            rootAt = popup->transform().localPosition();
+            panelAt = popup->transform().GetChild(1)->localPosition();
+            if (c.vignette) {
+                vignetteAlpha = Alpha(popup->transform().Find("Vignette")->gameObject());
+                rootAlpha = Alpha(popup);
+            }
+        };
+        popup->GetComponent<game::GenericPopup>()->ClosePopup();
+        // The buttons stay on while it slides out.
+        Seconds(0.2f);
+        EXPECT_TRUE(Open(popup));
+        ASSERT_TRUE(RunUntil([&] { return probe->Count("closed") > 0; }, 0.5f));
+        if (c.vignette) {
+            ExpectNear(rootAt, glm::vec3(0.0f), "root");
+            ExpectNear(panelAt, {1.0f, h, 0.0f}, "panel");
+            EXPECT_NEAR(vignetteAlpha, 0.0f, 0.02f);
+            EXPECT_NEAR(rootAlpha, 0.0f, 0.02f);
+        } else {
+            ExpectNear(rootAt, {0.0f, h, 0.0f}, "root");
+            ExpectNear(panelAt, panelStart, "second child");
+        }
+    }
+}
+
+TEST_F(PopupTest, PopupsSlideWhileTheGameIsPausedButTheVignetteFadeHolds) {
+    BootAndSettle();
+    shelltest::LoaderProbe* probe = Probe();
+    engine::Time::SetTimeScale(0.0f);
+    Current()->LoadPopup(PopupNames::SettingsPopup);
+    GameObject* popup = Obj("SettingsPopup");
+    const float vignetteStart = Alpha(popup->transform().Find("Vignette")->gameObject());
+    // The slide in starts at the end of the next frame and lasts 0.4 s.
+    ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 0.4f + 3.0f / 60.0f));
+    float vignetteAtClose = -1.0f;
+    probe->onClosed = [&] { vignetteAtClose = Alpha(popup->transform().Find("Vignette")->gameObject()); };
+    popup->GetComponent<game::GenericPopup>()->ClosePopup();
+    ASSERT_TRUE(RunUntil([&] { return probe->Count("closed") > 0; }, 0.4f + 2.0f / 60.0f));
+    EXPECT_FLOAT_EQ(vignetteAtClose, vignetteStart);
+    EXPECT_TRUE(ViewIsEnabled(Current()));
+}
+
+TEST_F(PopupTest, OnlyTheScreenThePopupNamesComesBack) {
+    BootAndSettle();
+    GameObject* other = engine::SceneManager::Instance().CreateObject("OtherScreen", Gc()->GetCanvas()->transform(), true);
+    other->AddComponent<engine::CanvasGroup>()->interactable = false;
+    auto* otherScreen = other->AddComponent<game::TestScreenController>();
+    Frames(1);
+    game::GenericInterfaceController* screen = Obj("TestScreen")->GetComponent<game::GenericInterfaceController>();
+
+    // Opened by the loader on the screen's behalf, not by the screen itself.
+    screen->Disable();
+    Loader()->LoadPopup(PopupNames::SettingsPopup, screen->gameObject());
+    GameObject* popup = Obj("SettingsPopup");
+    ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 1.0f));
+    popup->GetComponent<game::GenericPopup>()->ClosePopup();
+    ASSERT_TRUE(RunUntil([&] { return !Obj("SettingsPopup"); }, 1.0f));
+    EXPECT_TRUE(ViewIsEnabled(screen));
+    EXPECT_FALSE(ViewIsEnabled(otherScreen));
+    EXPECT_FALSE(GroupInteractable(other));
+    EXPECT_TRUE(Log::Contains("TestScreen (GameObject) OtherScreen (GameObject)"));
+}
+
+}  // namespace
