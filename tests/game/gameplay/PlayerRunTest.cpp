@@ -248,7 +248,7 @@ TEST_F(PlayerRunTest, CoinsAddTheCurrentValueOfTheStage) {
         engine::Engine::Reset();
         LevelController::coinsPerLevel = 0.5f;
         StartGame(c.level);
-        PlayerController* hero = MakeHero({c.start, 0, 0}, false);
+        MakeHero({c.start, 0, 0}, false);
         engine::Ref<engine::GameObject> coin = Volume("Coin", c.start + 3.0f);
         Steps(40);
         EXPECT_FALSE(coin);

@@ -1,0 +1,23 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/gameplay/Autopilot.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/LevelLauncher.h"
+#include "game/gameplay/LevelsSettings.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/PlayerInputController.h"
+
+namespace game {
+
+void RegisterGameplayComponents() {
+    auto& r = engine::TypeRegistry::Instance();
+    r.Register<LevelsSettings>("LevelsSettings");
+    r.Register<PlayerInputController>("PlayerInputController");
+    r.Register<PlayerController>("PlayerController");
+    r.Register<LevelController>("LevelController");
+    r.Register<LevelLauncher>("LevelLauncher");
+    r.Register<Autopilot>("Autopilot");
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void RegisterMenusComponents() {
+}
+
+}  // namespace game
