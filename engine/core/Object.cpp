@@ -5,20 +5,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* target = nullptr;
-    uint32_t gen = 1;
-};
-
-struct SlotTable {
-    std::vector<Slot> slots{1};
-    std::vector<uint32_t> free;
-};
-
-SlotTable& Table() {
-    static SlotTable table;
-    return table;
-}
+detail::SlotTable& Table() { return detail::slotTable; }
 
 }  // namespace
 
@@ -38,18 +25,10 @@ Object::Object() {
 
 Object::~Object() {
     auto& t = Table();
-    Slot& s = t.slots[handle_.slot];
+    detail::Slot& s = t.slots[handle_.slot];
     s.target = nullptr;
     ++s.gen;
     t.free.push_back(handle_.slot);
-}
-
-Object* Object::Resolve(Handle h) {
-    if (h.slot == 0) return nullptr;
-    auto& t = Table();
-    if (h.slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.slot];
-    return s.gen == h.gen ? s.target : nullptr;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,24 @@ struct Handle {
     bool operator==(const Handle&) const = default;
 };
 
+class Object;
+
+namespace detail {
+
+struct Slot {
+    Object* target = nullptr;
+    uint32_t gen = 1;
+};
+
+struct SlotTable {
+    std::vector<Slot> slots{1};
+    std::vector<uint32_t> free;
+};
+
+inline SlotTable slotTable;
+
+}  // namespace detail
+
 // Base of everything a Ref can point at (scene objects and components).
 class Object {
 public:
@@ -23,7 +42,13 @@ public:
 
     Handle handle() const { return handle_; }
 
-    static Object* Resolve(Handle h);
+    // Inline: every Ref dereference comes through here.
+    static Object* Resolve(Handle h) {
+        const auto& slots = detail::slotTable.slots;
+        if (h.slot == 0 || h.slot >= slots.size()) return nullptr;
+        const detail::Slot& s = slots[h.slot];
+        return s.gen == h.gen ? s.target : nullptr;
+    }
 
 private:
     Handle handle_;

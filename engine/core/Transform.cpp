@@ -181,10 +181,4 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::MarkChanged() { ++version_; }
 
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
-    return v;
-}
-
 }  // namespace engine

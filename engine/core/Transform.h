@@ -69,7 +69,11 @@ public:
     void SetParentPointer(Transform* p) { parent_ = p; }
 
     // Bumped on every change of this transform or an ancestor.
-    uint64_t version() const;
+    uint64_t version() const {
+        uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+        return v;
+    }
 
 protected:
     // Subclasses that derive the local position (RectTransform) refresh it here.

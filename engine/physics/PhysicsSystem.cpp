@@ -216,6 +216,10 @@ void PhysicsSystem::SyncTransforms() {
             RemoveStatic(s.collider().handle());
             continue;
         }
+        if (s.Unchanged()) {
+            ++i;
+            continue;
+        }
         // A moved collider may have been put under a rigidbody.
         if (s.Sync(*c, false) && c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
         ++i;

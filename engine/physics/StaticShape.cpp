@@ -10,7 +10,7 @@
 namespace engine {
 
 StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
-    : world_(world), object_(std::make_unique<btCollisionObject>()) {
+    : world_(world), transform_(collider.transform()), object_(std::make_unique<btCollisionObject>()) {
     info_.colliders.emplace_back(&collider);
     object_->setUserPointer(&info_);
     Rebuild(collider);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsObjectInfo.h"
 
 #include <glm/glm.hpp>
@@ -25,6 +26,8 @@ public:
     StaticShape(const StaticShape&) = delete;
     StaticShape& operator=(const StaticShape&) = delete;
 
+    // The cheap test run every step: neither the transform nor an ancestor changed since Sync.
+    bool Unchanged() const { return transform_->version() == version_; }
     // Follows the transform if it changed (or always, when `force`); true when it moved.
     bool Sync(Collider& collider, bool force);
     // The collider's shape parameters or trigger flag changed.
@@ -37,6 +40,7 @@ private:
     void Place(Collider& collider);
 
     btCollisionWorld& world_;
+    const Transform* transform_;  // the collider's own, fixed for its object's life
     PhysicsObjectInfo info_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
