@@ -203,6 +203,13 @@ bool ScenarioRunner::BeforeFrame() {
             continue;
         }
         if (line.command == "quit") {
+            if (!drained_) {
+                // One more frame first, so that a screenshot asked for just before is drawn.
+                drained_ = true;
+                --pc_;
+                waitFrames_ = 1;
+                return true;
+            }
             quit_ = true;
             return true;
         }
@@ -212,6 +219,10 @@ bool ScenarioRunner::BeforeFrame() {
             failure_ = "line " + std::to_string(line.number) + ": " + line.command + ": " + failure;
             return false;
         }
+    }
+    if (!drained_) {
+        drained_ = true;
+        waitFrames_ = 1;
     }
     return true;
 }

@@ -60,6 +60,7 @@ private:
     size_t pc_ = 0;
     long waitFrames_ = 0;
     bool quit_ = false;
+    bool drained_ = false;  // the frame after the last command has run
     bool failed_ = false;
     std::string failure_;
 };

@@ -64,4 +64,21 @@ TEST(ScenarioRunnerTest, PrefsAndCommentsParse) {
     EXPECT_EQ(r.prefs()[1].value, "A # B");
 }
 
+// A command just before the end or a quit (a screenshot, say) still gets its frame drawn.
+TEST(ScenarioRunnerTest, TheLastCommandGetsOneMoreFrame) {
+    for (const char* script : {"frames 2\nexpect timescale 1\nquit\n", "frames 2\nexpect timescale 1\n"}) {
+        ScenarioRunner r;
+        std::string error;
+        ASSERT_TRUE(r.Parse(script, error)) << error;
+        int frames = 0;
+        while (true) {
+            ASSERT_TRUE(r.BeforeFrame()) << r.failure();
+            if (r.quitRequested() || r.finished()) break;
+            ++frames;
+            ASSERT_LT(frames, 10);
+        }
+        EXPECT_EQ(frames, 3) << script;
+    }
+}
+
 }  // namespace
