@@ -4,13 +4,37 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace engine {
 
 namespace {
 constexpr int kBufferFrames = 1024;
+
+// Without a sound server or a sound card, ALSA would print a page of errors before failing.
+bool NoSoundAnywhere() {
+#ifdef __linux__
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(run);
+        std::error_code ec;
+        if (std::filesystem::exists(dir / "pulse/native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return false;
+    }
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/snd", ec);
+#else
+    return false;
+#endif
 }
+}  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(AudioMixer& mixer, std::string& error) {
+    if (NoSoundAnywhere()) {
+        error = "no sound server and no sound card";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
