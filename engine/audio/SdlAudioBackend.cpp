@@ -15,7 +15,7 @@ constexpr int kBufferFrames = 1024;
 // Without a sound server or a sound card, ALSA would print a page of errors before failing.
 bool NoSoundAnywhere() {
 #ifdef __linux__
-    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) || std::getenv("PULSE_SERVER")) return false;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
         const std::filesystem::path dir(run);
         std::error_code ec;
