@@ -3,6 +3,7 @@
 #include "game/GameComponents.h"
 #include "game/gameplay/Autopilot.h"
 #include "game/gameplay/LevelLauncher.h"
+#include "game/services/Initializer.h"
 #include "game/shell/GameOptions.h"
 
 #include <CLI/CLI.hpp>
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 3));
     cli.add_flag("--autoplay", dev.autoplay, "An autopilot plays the run through the hero's input flags");
     cli.add_flag("--no-death", dev.noDeath, "Development only, for benchmarks: the hero ignores deadly contacts");
+    cli.add_option("--interstitial-every", dev.interstitialEvery,
+                   "A house interstitial at every Nth game over (0 never; default from config/game.json)")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) o.dataDir = dataDir;
 
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     app.onStarted = [] {
         game::LevelLauncher::Install();
         game::Autopilot::Install();
+        game::Initializer::Install();
     };
     return app.Run();
 }

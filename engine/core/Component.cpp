@@ -101,7 +101,8 @@ bool Component::CallMethod(const std::string& method, const std::any& arg) {
     return false;
 }
 
-void SendMessage(GameObject* target, const std::string& method) {
+namespace {
+void SendToAll(GameObject* target, const std::string& method, const std::any* arg) {
     if (!target) return;
     Ref<GameObject> alive(target);
     std::vector<Ref<Component>> comps;
@@ -111,11 +112,19 @@ void SendMessage(GameObject* target, const std::string& method) {
         Component* c = ref.Get();
         if (!c || !alive) continue;
         if (const TypeInfo* t = c->typeInfo(); t && t->FindMethod(method)) {
-            c->CallMethod(method);
+            if (arg) c->CallMethod(method, *arg);
+            else c->CallMethod(method);
             any = true;
         }
     }
     if (!any) Log::Debug("{}: no receiver for {}", target->name, method);
+}
+}  // namespace
+
+void SendMessage(GameObject* target, const std::string& method) { SendToAll(target, method, nullptr); }
+
+void SendMessage(GameObject* target, const std::string& method, const std::any& arg) {
+    SendToAll(target, method, &arg);
 }
 
 }  // namespace engine

@@ -79,5 +79,6 @@ private:
 
 // Calls the named operation on every component of the object that has it.
 void SendMessage(GameObject* target, const std::string& method);
+void SendMessage(GameObject* target, const std::string& method, const std::any& arg);
 
 }  // namespace engine

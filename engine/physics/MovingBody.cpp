@@ -102,6 +102,7 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
     ci.m_startWorldTransform = objectPose * offset_;
     ci.m_linearDamping = DragToDamping(rb.drag(), dt);
     ci.m_angularDamping = DragToDamping(rb.angularDrag(), dt);
+    ci.m_friction = rb.friction();
     body_ = std::make_unique<btRigidBody>(ci);
     body_->setUserPointer(&info_);
     int flags = body_->getCollisionFlags();

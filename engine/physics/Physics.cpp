@@ -28,4 +28,12 @@ void Physics::SetGravity(const glm::vec3& value) {
     if (PhysicsSystem* s = PhysicsSystem::Instance()) s->SetGravity(value);
 }
 
+Physics::QueryBatch::QueryBatch() : system_(PhysicsSystem::Instance()) {
+    if (system_) system_->BeginQueryBatch();
+}
+
+Physics::QueryBatch::~QueryBatch() {
+    if (system_) system_->EndQueryBatch();
+}
+
 }  // namespace engine

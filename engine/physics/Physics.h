@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class PhysicsSystem;
+
 struct RaycastHit {
     Ref<Collider> collider;
     glm::vec3 point{0.0f};
@@ -33,6 +35,20 @@ public:
 
     static glm::vec3 gravity();
     static void SetGravity(const glm::vec3& value);
+
+    // Queries made while one is alive share one sync of the scene into the physics world: for
+    // many casts in a row between which nothing moves. A step or a scene change in between is
+    // not seen until the batch ends.
+    class QueryBatch {
+    public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+    private:
+        PhysicsSystem* system_;
+    };
 };
 
 }  // namespace engine

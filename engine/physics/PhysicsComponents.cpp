@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -16,6 +17,7 @@ void RegisterPhysicsComponents() {
     r.Register<SphereCollider, Collider>("SphereCollider");
     r.Register<CapsuleCollider, Collider>("CapsuleCollider");
     r.Register<Rigidbody>("Rigidbody");
+    r.Register<PhysicsSettings>("PhysicsSettings");
 }
 
 }  // namespace engine

@@ -99,8 +99,19 @@ int PhysicsSystem::objectCount() {
 }
 
 bool PhysicsSystem::Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, RaycastHit* hit) {
-    Sync();
+    if (queryBatch_ == 0 || !batchSynced_) {
+        Sync();
+        batchSynced_ = queryBatch_ > 0;
+    }
     return world_->Raycast(from, to, layerMask, hit);
+}
+
+void PhysicsSystem::BeginQueryBatch() {
+    if (queryBatch_++ == 0) batchSynced_ = false;
+}
+
+void PhysicsSystem::EndQueryBatch() {
+    if (queryBatch_ > 0 && --queryBatch_ == 0) batchSynced_ = false;
 }
 
 void PhysicsSystem::FixedStep() {

@@ -42,6 +42,9 @@ public:
     // Brings the world up to date with the scene; steps and queries do this first.
     void Sync();
     bool Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask, RaycastHit* hit);
+    // While a batch is open, queries after the first skip the sync (see Physics::QueryBatch).
+    void BeginQueryBatch();
+    void EndQueryBatch();
     glm::vec3 gravity() const;
     void SetGravity(const glm::vec3& value);
     // Bullet objects in the world: bodies, static colliders, triggers riding on bodies.
@@ -77,6 +80,8 @@ private:
     std::vector<Dirty> dirty_;
     TriggerContacts triggers_;
     bool scanScene_ = true;
+    int queryBatch_ = 0;
+    bool batchSynced_ = false;
 };
 
 }  // namespace engine

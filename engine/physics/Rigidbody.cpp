@@ -13,6 +13,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
     t.Field("isKinematic", &Rigidbody::isKinematic_);
     t.Field("drag", &Rigidbody::drag_);
     t.Field("angularDrag", &Rigidbody::angularDrag_);
+    t.Field("friction", &Rigidbody::friction_);
     t.Field("freezePositionX", &Rigidbody::freezePositionX_);
     t.Field("freezePositionY", &Rigidbody::freezePositionY_);
     t.Field("freezePositionZ", &Rigidbody::freezePositionZ_);

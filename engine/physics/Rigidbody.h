@@ -46,6 +46,9 @@ public:
     float drag() const { return drag_; }
     void SetDrag(float value);
     float angularDrag() const { return angularDrag_; }
+    // Bullet's contact friction of the body's shapes (0.5 like Bullet's own default; 0 slides
+    // along walls instead of clinging to them).
+    float friction() const { return friction_; }
     void SetAngularDrag(float value);
 
     // A frozen position axis keeps its coordinate exactly until a script moves the transform.
@@ -72,6 +75,7 @@ private:
     bool isKinematic_ = false;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
+    float friction_ = 0.5f;
     bool freezePositionX_ = false, freezePositionY_ = false, freezePositionZ_ = false;
     bool freezeRotationX_ = false, freezeRotationY_ = false, freezeRotationZ_ = false;
     // Freezes all three rotation axes (the scene field "freezeRotation").

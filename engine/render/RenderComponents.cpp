@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SmoothFollow.h"
 #include "engine/testing/ScenarioRunner.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void RegisterRenderComponents() {
     r.Register<Light>("Light");
     r.Register<RenderSettings>("RenderSettings");
     r.Register<DemoClickText>("DemoClickText");
+    r.Register<SmoothFollow>("SmoothFollow");
 
     ScenarioRunner::Register("screenshot", 1, 1, [](const ScenarioRunner::Line& l, std::string&) {
         if (!Engine::Get().renderEnabled) {

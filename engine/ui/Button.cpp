@@ -12,6 +12,17 @@ bool FieldTraits<ButtonCall>::Read(ButtonCall& out, const nlohmann::json& j, Loa
         return false;
     }
     out.method = j["method"].get<std::string>();
+    if (j.contains("arg")) {
+        const auto& a = j["arg"];
+        if (a.is_boolean()) out.arg = a.get<bool>();
+        else if (a.is_number_integer()) out.arg = a.get<int32_t>();
+        else if (a.is_number()) out.arg = a.get<float>();
+        else if (a.is_string()) out.arg = a.get<std::string>();
+        else {
+            ctx.Fail("a button call's arg is a bool, a number or a text, got " + a.dump());
+            return false;
+        }
+    }
     if (!j.contains("target")) return true;
     return FieldTraits<Ref<GameObject>>::Read(out.target, j["target"], ctx);
 }
@@ -54,7 +65,9 @@ void Button::Click() {
     const std::vector<ButtonCall> data = calls;
     for (const ButtonCall& c : data) {
         GameObject* target = c.target ? c.target.Get() : (self ? gameObject() : nullptr);
-        if (target) SendMessage(target, c.method);
+        if (!target) continue;
+        if (c.arg.has_value()) SendMessage(target, c.method, c.arg);
+        else SendMessage(target, c.method);
     }
 }
 

@@ -6,16 +6,19 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
 
+#include <any>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// A call set in data: every component of `target` with the operation gets it (SendMessage).
+// A call set in data: every component of `target` with the operation gets it (SendMessage),
+// with `arg` when the data gives one ("arg": a bool, an integer, a number or a text).
 struct ButtonCall {
     Ref<GameObject> target;
     std::string method;
+    std::any arg;
 };
 
 template <>

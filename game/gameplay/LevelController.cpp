@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/SmoothFollow.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/screens/AssetsController.h"
 #include "game/screens/PopupNames.h"
@@ -86,13 +87,7 @@ void LevelController::GameOver() {
 void LevelController::StopFollowCamera() {
     GameObject* camera = mainCamera.Get();
     if (!camera) return;
-    // The camera rig's follower, whatever its type is called.
-    for (engine::Component* c : camera->GetComponents<engine::Component>()) {
-        if (c->typeName().find("Follow") != std::string::npos) {
-            c->SetEnabled(false);
-            return;
-        }
-    }
+    if (auto* follow = camera->GetComponent<engine::SmoothFollow>()) follow->SetEnabled(false);
 }
 
 void LevelController::PauseGame() { engine::Time::SetTimeScale(0.0f); }

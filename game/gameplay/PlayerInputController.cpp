@@ -66,7 +66,8 @@ void PlayerInputController::Start() {
     if (!gc) return;
     buttonsController = gc->GetButtonsController();
     asstesController = gc->GetAssetsController();
-    asstesController->onInterfaceWasLoaded.Add(this, &PlayerInputController::AllWasLoaded);
+    if (AssetsController* loader = asstesController.Get())
+        loader->onInterfaceWasLoaded.Add(this, &PlayerInputController::AllWasLoaded);
 }
 
 void PlayerInputController::Update() {

@@ -1,20 +1,25 @@
 #pragma once
 
-#include <cstdint>
+#include "game/services/AnalyticsProvider.h"
+
+#include <memory>
 #include <string>
-#include <utility>
-#include <variant>
-#include <vector>
 
 namespace game {
 
-using AnalyticsValue = std::variant<int32_t, float>;
-using AnalyticsValues = std::vector<std::pair<std::string, AnalyticsValue>>;
-
-// Named events for the analytics facility. Until one is wired in, events go to the log.
+// Named events for the analytics facility. Each event is also written to the game's log.
 class Analytics {
 public:
     static void CustomEvent(const std::string& name, const AnalyticsValues& values = {});
+
+    // The player's opt-out (the settings popup's toggle); kept across launches and DeleteData.
+    static bool IsEnabled();
+    static void SetEnabled(bool on);
+
+    // The provider in use: LocalAnalytics on the desktop unless one was set.
+    static AnalyticsProvider& Provider();
+    // nullptr goes back to the desktop provider.
+    static void SetProvider(std::unique_ptr<AnalyticsProvider> provider);
 };
 
 }  // namespace game

@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/services/GameServices.h"
 #include "game/shell/GameController.h"
+
+#include <string>
 
 namespace game {
 
@@ -31,11 +34,25 @@ void SocialHandler::SubmitAchiev(int achievmentIndex) {
         engine::Log::Error("no achievement {}", achievmentIndex);
         return;
     }
-    engine::Log::Info("achievement submitted: {}", game::ToString(allAchievements[static_cast<size_t>(achievmentIndex)]));
+    const AchievementNames achievement = allAchievements[static_cast<size_t>(achievmentIndex)];
+    engine::Log::Info("achievement submitted: {}", game::ToString(achievement));
+    engine::Ref<SocialHandler> self = this;
+    GameServices::SubmitAchievement(achievement, [self](bool success, GameServicesResult code) {
+        if (SocialHandler* handler = self.Get()) handler->AchievementSubmitted(success, code);
+    });
+}
+
+void SocialHandler::AchievementSubmitted(bool success, GameServicesResult code) {
+    if (!success) engine::Log::Error("Achivement failed to submit: {}", game::ToString(code));
+    const std::string line =
+        std::string("Submit achievement result: ") + (success ? "True" : "False") + " message:" + game::ToString(code);
+    engine::Log::Info("{}", line);
+    GameServices::DebugWrite(line);
 }
 
 void SocialHandler::SubmitScore(int64_t score, LeaderboardNames leaderboard) {
     engine::Log::Info("score submitted: {} to {}", score, game::ToString(leaderboard));
+    GameServices::SubmitScore(score, leaderboard);
 }
 
 SocialHandler* SocialHandler::Of(GameController* root) {

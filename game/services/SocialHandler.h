@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "game/services/AchievementNames.h"
+#include "game/services/GameServicesProvider.h"
 #include "game/services/LeaderboardNames.h"
 
 #include <cstdint>
@@ -15,8 +16,7 @@ namespace game {
 
 class GameController;
 
-// Hands achievements and scores to the game services. Until a services client is wired in,
-// every submission is written to the log only.
+// Hands achievements and scores to the game-services package and reports the results.
 class SocialHandler : public engine::Component {
 public:
     static void Reflect(engine::TypeBuilder<SocialHandler>& t);
@@ -24,6 +24,8 @@ public:
     void Start() override;
 
     void SubmitAchiev(int achievmentIndex);
+    void AchievementSubmitted(bool success, GameServicesResult code);
+    // No result comes back.
     void SubmitScore(int64_t score, LeaderboardNames leaderboard);
 
     // The handler on the root controller's object; one is added there when the layout has none.

@@ -10,6 +10,8 @@ struct GameOptions {
     bool autoplay = false;
     // Deadly contacts are ignored (benchmarks only).
     bool noDeath = false;
+    // Every Nth game over has a house interstitial (0 never); -1 keeps the game's setting.
+    int interstitialEvery = -1;
 
     static GameOptions& Current() {
         static GameOptions options;

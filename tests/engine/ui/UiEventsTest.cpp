@@ -40,9 +40,16 @@ private:
 
 class Counter : public engine::Component {
 public:
-    static void Reflect(engine::TypeBuilder<Counter>& t) { t.Method("Bump", &Counter::Bump); }
+    static void Reflect(engine::TypeBuilder<Counter>& t) {
+        t.Method("Bump", &Counter::Bump);
+        t.Method("BumpBy", &Counter::BumpBy);
+        t.Method("Flag", &Counter::Flag);
+    }
     void Bump() { ++count; }
+    void BumpBy(int32_t n) { count += n; }
+    void Flag(bool value) { flags.push_back(value); }
     int count = 0;
+    std::vector<bool> flags;
 };
 
 using Log = std::vector<std::string>;
@@ -325,6 +332,42 @@ TEST_F(UiEventsTest, ButtonCallsFromDataReachTheNamedOperation) {
     ASSERT_TRUE(ok);
     Tap({960, 540});
     EXPECT_EQ(engine::SceneManager::Instance().Find("Menu")->GetComponent<Counter>()->count, 1);
+}
+
+TEST_F(UiEventsTest, ButtonCallsFromDataPassTheirArgument) {
+    engine::TypeRegistry::Instance().Register<Counter>("UiTestCounter");
+    bool ok = false;
+    engine::SceneManager::Instance().BuildFromJson(R"({"objects": [
+        {"name": "Menu", "components": [{"type": "UiTestCounter"}]},
+        {"name": "Hud", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+            {"name": "Yes", "rect": {"anchoredPosition": [-300, 0], "sizeDelta": [200, 100]},
+             "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+                 {"target": {"ref": "Menu"}, "method": "Flag", "arg": false},
+                 {"target": {"ref": "Menu"}, "method": "BumpBy", "arg": 5},
+                 {"target": {"ref": "Menu"}, "method": "Flag", "arg": "wrong kind"},
+                 {"target": {"ref": "Menu"}, "method": "Flag"}]}]},
+            {"name": "No", "rect": {"anchoredPosition": [300, 0], "sizeDelta": [200, 100]},
+             "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+                 {"target": {"ref": "Menu"}, "method": "Flag", "arg": true}]}]}
+        ]}]})",
+                                                   "test", nullptr, &ok);
+    ASSERT_TRUE(ok);
+    Tap({660, 540});
+    Tap({1260, 540});
+    const Counter* c = engine::SceneManager::Instance().Find("Menu")->GetComponent<Counter>();
+    // A call without its argument, or with one of another kind, is ignored.
+    EXPECT_EQ(c->flags, (std::vector<bool>{false, true}));
+    EXPECT_EQ(c->count, 5);
+}
+
+TEST_F(UiEventsTest, AButtonCallArgumentOfNoKnownKindFailsTheLoad) {
+    bool ok = true;
+    engine::SceneManager::Instance().BuildFromJson(R"({"objects": [
+        {"name": "Hud", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+            {"name": "Yes", "rect": {}, "components": [{"type": "Button", "onClick": [{"method": "Flag", "arg": [1]}]}]}
+        ]}]})",
+                                                   "test", nullptr, &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(UiEventsTest, PointerOverUiLastsUntilTheFrameAfterTheLift) {

@@ -112,8 +112,9 @@ protected:
         auto* body = player->AddComponent<engine::Rigidbody>();
         body->SetUseGravity(gravity);
         body->SetConstraints(engine::Rigidbody::FreezeRotation | engine::Rigidbody::FreezePositionZ);
+        // The ground cast (1 unit down) reaches 0.1 below the feet.
         engine::GameObject* feet = scenes.CreateObject("GroundCheck", &player->transform());
-        feet->transform().SetLocalPosition({0.0f, -0.95f, 0.0f});
+        feet->transform().SetLocalPosition({0.0f, -0.1f, 0.0f});
         engine::GameObject* front = scenes.CreateObject("BlockCheck", &player->transform());
         front->transform().SetLocalPosition({0.55f, 0.0f, 0.0f});
         engine::GameObject* model = scenes.CreateObject("Model", &player->transform());

@@ -35,17 +35,17 @@ TEST_F(LoaderMendTest, ASceneLoadAlwaysEnds) {
              Gc()->saveController->currentLevel = 9;
              Current()->LoadNewScene(SceneNames::Game, true);
          },
-         "scene not found: Level_9", "TitleScreen"},
-        {"no cover template", {{"scenes/TitleScreen.json", full}, {"scenes/Upgrade.json", next}}, false,
+         "scene not found: Level_9", "ShellTitle"},
+        {"no cover template", {{"scenes/ShellTitle.json", full}, {"scenes/Upgrade.json", next}}, false,
          [] { Current()->LoadNewScene(SceneNames::Upgrade, true); }, "template not found: Loading/LoadingInterface",
          "Upgrade"},
         // The cover is left in the old scene and goes with it before its slide out.
         {"no loading canvas",
-         {{"scenes/TitleScreen.json", SceneJson({RootJson(), CanvasJson("Screen", "Upgrade")})},
+         {{"scenes/ShellTitle.json", SceneJson({RootJson(), CanvasJson("Screen", "Upgrade")})},
           {"scenes/Upgrade.json", SceneJson({CanvasJson("NextScreen", "TitleScreen")})}},
          true, [] { Current()->LoadNewScene(SceneNames::Upgrade, true); }, "", "Upgrade"},
         {"no current screen",
-         {{"scenes/TitleScreen.json", SceneJson({RootJson(), LoadingCanvasJson(), CanvasJson("", "")})},
+         {{"scenes/ShellTitle.json", SceneJson({RootJson(), LoadingCanvasJson(), CanvasJson("", "")})},
           {"scenes/Upgrade.json", next}},
          true, [] { Loader()->LoadNewScene(SceneNames::Upgrade, true); }, "", "Upgrade"},
     };
@@ -92,13 +92,13 @@ TEST_F(LoaderMendTest, AMissingPopupTemplateGivesTheScreenItsButtonsBack) {
     BootAndSettle();
     shelltest::LoaderProbe* probe = Probe();
     game::GenericInterfaceController* screen = Current();
-    screen->LoadPopup(PopupNames::ExitPopup);
-    EXPECT_EQ(Log::Count("template not found: Popups/ExitPopup"), 1u);
+    screen->LoadPopup(PopupNames::LevelCompletedPopup);
+    EXPECT_EQ(Log::Count("template not found: Popups/LevelCompletedPopup"), 1u);
     EXPECT_TRUE(ViewIsEnabled(screen));
     EXPECT_TRUE(GroupInteractable(screen->gameObject()));
     ASSERT_EQ(probe->Count("closed"), 1);
     EXPECT_EQ(probe->First("closed")->arg, "TestScreen");
-    EXPECT_EQ(RootsNamed("ExitPopup"), 0);
+    EXPECT_EQ(RootsNamed("LevelCompletedPopup"), 0);
 }
 
 }  // namespace

@@ -201,11 +201,12 @@ TEST_F(GameControllerTest, ALiveSoundControllerIsNeverReplaced) {
 TEST_F(GameControllerTest, AfterASceneLoadTheCanvasIsTheNewScenes) {
     BootAndSettle();
     const engine::Ref<engine::Canvas> old = Gc()->canvas;
-    ASSERT_TRUE(SceneManager::Instance().LoadSceneNow("Upgrade"));
+    ASSERT_TRUE(SceneManager::Instance().LoadSceneNow("ShellTitle"));
     EXPECT_FALSE(old);
     engine::Canvas* now = Gc()->GetCanvas();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->gameObject(), Obj("Canvas"));
+    ASSERT_TRUE(Obj("TestScreen"));
     EXPECT_EQ(Obj("TestScreen")->transform().parent(), now->transform());
 }
 

@@ -125,13 +125,14 @@ protected:
         engine::Time::SetTimeScale(1.0f);
     }
 
-    // Builds a scene at once, as the app does with the first one.
-    void Boot(const std::string& scene = "TitleScreen") {
+    // Builds a scene at once, as the app does with the first one. The default is a plain
+    // first scene of the tests' own (a TestScreenController screen), not the real title screen.
+    void Boot(const std::string& scene = "ShellTitle") {
         ASSERT_TRUE(engine::SceneManager::Instance().LoadSceneNow(scene)) << scene;
     }
 
     // Boots and lets the title-screen announcement pass.
-    void BootAndSettle(const std::string& scene = "TitleScreen") {
+    void BootAndSettle(const std::string& scene = "ShellTitle") {
         Boot(scene);
         Seconds(0.2f);
     }
@@ -209,7 +210,7 @@ protected:
     }
 
     // Asset files of a made-up game in a folder of its own, looked up before (or instead of)
-    // the real assets.
+    // the usual roots: the tests' own assets and the game's.
     void UseAssets(const std::map<std::string, std::string>& files, bool withGameAssets) {
         const auto root = dataDir / "assets";
         std::filesystem::remove_all(root);
@@ -219,7 +220,7 @@ protected:
             std::ofstream(file) << text;
         }
         std::vector<std::filesystem::path> roots{root};
-        if (withGameAssets) roots.emplace_back(JETSTRIDE_ASSET_DIR);
+        if (withGameAssets) roots.insert(roots.end(), savedRoots_.begin(), savedRoots_.end());
         engine::SceneManager::SetAssetRoots(roots);
     }
 

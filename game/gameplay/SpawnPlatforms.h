@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Object.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+template <class T> class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class SaveController;
+
+// Lays the endless track (or, with decorParts, the scenery) ahead of the hero: one piece per
+// physics step up to activePartsNumber, each next template drawn at random, the gap widening
+// with the level's bands; the oldest piece goes once the hero is far enough past it.
+class SpawnPlatforms : public engine::Component {
+public:
+    engine::TemplateRef first;
+    engine::TemplateRef second;
+    // Front is the next template to place; the one behind it is needed for the spacing.
+    std::vector<engine::TemplateRef> piecesQueue;
+    std::vector<engine::TemplateRef> levelPieces;
+    bool levelstarted = false;
+    std::vector<engine::Ref<engine::GameObject>> activeParts;
+    int32_t activePartCount = 0;
+    float distance = 0.0f;
+    glm::vec3 nextPosition{0.0f};
+    bool remove = false;
+    // Empty until the first removal: the template `first` is measured until then.
+    engine::Ref<engine::Transform> firstActive;
+    float distanceTraveled = 0.0f;
+    engine::Ref<engine::Transform> player;
+    int32_t activePartsNumber = 0;
+    float distanceBetweenParts = 0.0f;
+    int32_t currentLevel = 1;
+    int32_t indexForDistance = 0;
+    bool stopChangeDistance = false;
+    bool decorParts = false;
+    engine::Ref<SaveController> saveController;
+    int32_t lastPrefab = 0;
+
+    static void Reflect(engine::TypeBuilder<SpawnPlatforms>& t);
+
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void GenerateLevel();
+    void DeleteLevelPiece();
+    void CalculatingNewDistanceBetweenPart(float d);
+    void EnqueueRandomPiece();
+    float FirstActiveX() const;
+    // The PrefabSize length of a template not yet built.
+    int32_t LengthOf(const engine::TemplateRef& piece);
+
+    // Local x of the template `first`, measured until the first removal.
+    float firstTemplateX_ = 0.0f;
+    bool removedOnce_ = false;
+    bool noPiecesLogged_ = false;
+    std::map<std::string, int32_t> pieceInfo_;
+};
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#include "game/menus/InGameController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/PlayerController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace game {
+
+namespace {
+
+// A float as the HUD prints it: at most 7 significant digits, whole numbers without a point.
+std::string General(float value) {
+    char buffer[32];
+    // + 0.0f: a rounded -0.4 reads "0", not "-0".
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value + 0.0f));
+    return buffer;
+}
+
+}  // namespace
+
+void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
+    t.Field("distanceRunText", &InGameController::distanceRunText);
+    t.Field("coinsText", &InGameController::coinsText);
+    t.Field("coinsMultiplicatorText", &InGameController::coinsMultiplicatorText);
+    t.Field("specialPowerBar", &InGameController::specialPowerBar);
+    t.Field("specialButton", &InGameController::specialButton);
+    t.Method("HandleonCoinCollect", &InGameController::HandleonCoinCollect);
+    t.Method("HandleonDistanceChanged", &InGameController::HandleonDistanceChanged);
+    t.Method("UpdateSpecialPowerBar", &InGameController::UpdateSpecialPowerBar);
+    t.Method("UpdateSpecialButtonActive", &InGameController::UpdateSpecialButtonActive);
+}
+
+void InGameController::Awake() {
+    PlayerController::onDistanceChanged.Add(this, &InGameController::HandleonDistanceChanged);
+    PlayerController::onCoinCollect.Add(this, &InGameController::HandleonCoinCollect);
+    PlayerController::onUseSpecialPower.Add(this, &InGameController::UpdateSpecialPowerBar);
+    PlayerController::onSpecialButtonActive.Add(this, &InGameController::UpdateSpecialButtonActive);
+    HandleonCoinCollect();
+}
+
+void InGameController::Start() {
+    GenericInterfaceController::Start();
+    UpdateSpecialPowerBar(PlayerController::totalTimeForSpecialPower);
+    // Once more: a level controller made after the HUD zeroes the total after Awake wrote it.
+    HandleonCoinCollect();
+}
+
+void InGameController::OnDestroy() {
+    GenericInterfaceController::OnDestroy();
+    PlayerController::onDistanceChanged.Remove(this, &InGameController::HandleonDistanceChanged);
+    PlayerController::onCoinCollect.Remove(this, &InGameController::HandleonCoinCollect);
+    PlayerController::onUseSpecialPower.Remove(this, &InGameController::UpdateSpecialPowerBar);
+    PlayerController::onSpecialButtonActive.Remove(this, &InGameController::UpdateSpecialButtonActive);
+}
+
+void InGameController::HandleonCoinCollect() {
+    if (engine::Text* text = coinsText.Get()) text->text = " :" + General(std::floor(LevelController::coinsPerLevel));
+}
+
+void InGameController::HandleonDistanceChanged(float currentDistance) {
+    if (engine::Text* text = coinsMultiplicatorText.Get()) text->text = General(PlayerController::coinsMultiplicator);
+    // Halves go to the even neighbour (the default rounding mode).
+    if (engine::Text* text = distanceRunText.Get()) text->text = "DIST:" + General(std::nearbyint(currentDistance));
+}
+
+void InGameController::UpdateSpecialPowerBar(float value) {
+    engine::RectTransform* bar = specialPowerBar.Get();
+    if (!bar) return;
+    float ratio = value / PlayerController::totalTimeForSpecialPower;
+    if (ratio < 0.0f) ratio = 0.0f;
+    // No capacity gives no ratio (0/0, x/0): an empty bar rather than a NaN or endless one.
+    if (!std::isfinite(ratio)) ratio = 0.0f;
+    bar->SetLocalScale({ratio, 1.0f, 1.0f});
+}
+
+void InGameController::UpdateSpecialButtonActive(bool value) {
+    if (engine::Button* button = specialButton.Get()) button->interactable = value;
+}
+
+void InGameController::PerformClickActions(engine::GameObject* button) {
+    if (!button) return;
+    if (button->name == "PauseButton_InGame") {
+        engine::Time::SetTimeScale(0.0f);
+        LoadPopup(PopupNames::PausePopup);
+    }
+}
+
+}  // namespace game

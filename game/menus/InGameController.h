@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "game/screens/GenericInterfaceController.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class RectTransform;
+class Text;
+template <class T> class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+// The run's HUD, the screen "InGame": distance, coins, coin multiplier and the fuel bar,
+// redrawn from the hero's events only. Its pause button stops time and opens the pause popup.
+class InGameController : public GenericInterfaceController {
+public:
+    engine::Ref<engine::Text> distanceRunText;
+    engine::Ref<engine::Text> coinsText;
+    engine::Ref<engine::Text> coinsMultiplicatorText;
+    engine::Ref<engine::RectTransform> specialPowerBar;
+    engine::Ref<engine::Button> specialButton;
+
+    static void Reflect(engine::TypeBuilder<InGameController>& t);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void HandleonCoinCollect();
+    void HandleonDistanceChanged(float currentDistance);
+    // value: the fuel left, in seconds.
+    void UpdateSpecialPowerBar(float value);
+    void UpdateSpecialButtonActive(bool value);
+    void PerformClickActions(engine::GameObject* button) override;
+};
+
+}  // namespace game

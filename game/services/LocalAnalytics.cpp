@@ -1,0 +1,32 @@
+#include "game/services/LocalAnalytics.h"
+
+#include "engine/core/Log.h"
+#include "game/services/ServiceFiles.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir, std::function<std::string()> clock)
+    : settings_(dataDir.empty() ? std::filesystem::path{} : dataDir / ServiceFiles::kAnalytics),
+      log_(dataDir.empty() ? std::filesystem::path{} : dataDir / ServiceFiles::kAnalyticsLog),
+      clock_(clock ? std::move(clock) : std::function<std::string()>(&ServiceFiles::UtcNow)) {
+    const nlohmann::json j = ServiceFiles::ReadObject(settings_);
+    if (auto it = j.find("enabled"); it != j.end() && it->is_boolean()) enabled_ = it->get<bool>();
+}
+
+void LocalAnalytics::SetEnabled(bool on) {
+    enabled_ = on;
+    ServiceFiles::WriteObject(settings_, {{"enabled", on}});
+    engine::Log::Info("analytics {}", on ? "on" : "off");
+}
+
+void LocalAnalytics::CustomEvent(const std::string& name, const AnalyticsValues& values) {
+    if (!enabled_) return;
+    nlohmann::json values_json = nlohmann::json::object();
+    for (const auto& [key, value] : values) std::visit([&](auto v) { values_json[key] = v; }, value);
+    const nlohmann::json line = {{"time", clock_()}, {"event", name}, {"values", values_json}};
+    ServiceFiles::AppendLine(log_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace game
