@@ -189,6 +189,8 @@ void AssetsController::LoadPopup(PopupNames popUp, GameObject* lastInterface) {
     else Log::Error("{} has no popup component", popup->ToString());
     GameController* gc = GameController::current.Get();
     if (engine::Canvas* main = gc ? gc->GetCanvas() : nullptr) popup->transform().SetParent(main->transform(), true);
+    // Above the screen from the first drawn frame; its start-up slides it in from there.
+    if (auto* generic = popup->GetComponent<GenericPopup>()) generic->SetPositionOfPopup();
 }
 
 void AssetsController::SetMainCanvasInteractable(bool value) {

@@ -77,6 +77,15 @@ TEST_F(PopupTest, APopupIsAsLargeAsTheCanvasWhateverItsPivot) {
     ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f));
 }
 
+TEST_F(PopupTest, APopupIsAboveTheScreenFromTheFrameItIsMade) {
+    BootAndSettle();
+    Current()->LoadPopup(PopupNames::SettingsPopup);
+    GameObject* popup = Obj("SettingsPopup");
+    ASSERT_TRUE(popup);
+    const float h = RectOf(Gc()->GetCanvas()->gameObject()).rect().height;
+    ExpectNear(popup->transform().localPosition(), {0.0f, h, 0.0f});
+}
+
 TEST_F(PopupTest, ClosingMovesThePanelAndFadesTheVignetteOrMovesThePopupWhole) {
     struct Case {
         const char* name;
