@@ -50,6 +50,12 @@ void Rigidbody::SetDrag(float value) {
     Changed();
 }
 
+void Rigidbody::SetFriction(float value) {
+    if (friction_ == value) return;
+    friction_ = value;
+    Changed();
+}
+
 void Rigidbody::SetAngularDrag(float value) {
     if (angularDrag_ == value) return;
     angularDrag_ = value;

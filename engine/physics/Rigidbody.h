@@ -49,6 +49,7 @@ public:
     // Bullet's contact friction of the body's shapes (0.5 like Bullet's own default; 0 slides
     // along walls instead of clinging to them).
     float friction() const { return friction_; }
+    void SetFriction(float value);
     void SetAngularDrag(float value);
 
     // A frozen position axis keeps its coordinate exactly until a script moves the transform.

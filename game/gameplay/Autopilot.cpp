@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace game {
@@ -211,8 +209,11 @@ void Autopilot::CollectDeadly(float fromX, float toX) {
 
 Autopilot::Outcome Autopilot::Simulate(const Plan& plan) const {
     Model m;
+    return Prepare(m) ? Simulate(plan, m) : Outcome{};
+}
+
+Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
     Outcome o;
-    if (!Prepare(m)) return o;
     const auto cast = [&](glm::vec2 a, glm::vec2 b, engine::RaycastHit* hit = nullptr) {
         return engine::Physics::Linecast({a.x, a.y, m.z}, {b.x, b.y, m.z}, m.mask, hit);
     };
@@ -333,10 +334,10 @@ Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
     CollectDeadly(m.p.x - 2.0f, m.p.x + m.speed * engine::Time::fixedDeltaTime * static_cast<float>(horizonSteps) + 4.0f);
 
     // Keep running as long as nothing goes wrong; else one tap, and only if that fails, two.
-    bestOutcome = Simulate(best);
+    bestOutcome = Simulate(best, m);
     const auto fine = [](const Outcome& o) { return !o.dead && o.blockedSteps < 3 && o.clearance >= 0.5f; };
     const auto consider = [&](const Plan& plan) {
-        const Outcome o = Simulate(plan);
+        const Outcome o = Simulate(plan, m);
         // Equal plans: the one that waits, since the next step plans again.
         const bool actsNow = plan.firstTap == 0 || plan.glide;
         const bool bestActsNow = best.firstTap == 0 || best.glide;
@@ -391,13 +392,6 @@ void Autopilot::Decide() {
     const bool tapActs = !hero->jumpActive || !hero->doubleJumpActive || hero->grounded;
     input->jump = plan.firstTap == 0 && tapActs;
     input->special = plan.glide && m.v.y < 0.0f;
-    if (std::getenv("AUTOPILOT_TRACE")) {
-        Outcome o;
-        Choose(&o);
-        std::fprintf(stderr, "x=%.2f y=%.2f vx=%.2f vy=%.2f g=%d ja=%d dj=%d fuel=%.2f plan=%d/%d/%d score=%.0f dead=%d@%d blk=%d clr=%.2f land=%d\n",
-                     m.p.x, m.p.y, m.v.x, m.v.y, hero->grounded, hero->jumpActive, hero->doubleJumpActive, m.fuel,
-                     plan.firstTap, plan.secondTap, plan.glide, o.score, o.dead, o.deathStep, o.blockedSteps, o.clearance, o.landed);
-    }
 }
 
 }  // namespace game

@@ -74,6 +74,7 @@ private:
     PlayerController* Hero() const;
     UserInput* Input() const;
     bool Prepare(Model& m) const;
+    Outcome Simulate(const Plan& plan, const Model& m) const;
     void CollectDeadly(float fromX, float toX);
     void Decide();
     // Writes where the run ended, and by what, to the log.

@@ -130,5 +130,23 @@ TEST_F(RaycastTest, LayerNamesComeFromTheConfigFile) {
     EXPECT_FALSE(Physics::Linecast({0, 1, 0}, {0, -1, 0}, engine::Layers::GetMask(std::string("Coin"))));
 }
 
+TEST_F(RaycastTest, QueriesInABatchShareTheSyncOfTheFirst) {
+    auto* box = Box("box", {0, 2, 0}, {1, 1, 1}, false, kGround);
+    const auto hits = [] { return Physics::Linecast({0, 10, 0}, {0, -10, 0}, Mask(kGround)); };
+    {
+        Physics::QueryBatch batch;
+        EXPECT_TRUE(hits());
+        box->transform()->SetPosition({5, 2, 0});
+        {
+            Physics::QueryBatch inner;
+            EXPECT_TRUE(hits()) << "the world as synced when the batch began";
+        }
+        EXPECT_TRUE(hits());
+    }
+    EXPECT_FALSE(hits());
+    Physics::QueryBatch batch;
+    EXPECT_FALSE(hits());
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/audio/SoundController.h"
+#include "game/gameplay/Autopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,35 @@ TEST_F(PlayerAbilitiesTest, NoDeathOptionIgnoresDeadlyContactsButNotCoins) {
     EXPECT_EQ(listener->deaths, 0);
     EXPECT_FALSE(coin);
     EXPECT_EQ(listener->coins, 1);
+}
+
+TEST_F(PlayerAbilitiesTest, AutopilotJumpsGapsAndWallsThroughTheInputFlags) {
+    store->SetInt("tutorial", 1);
+    StartGame(1);
+    // Floors with gaps of 3 and 5 units, a wall to get over and a deadly pool in the second gap.
+    Floor(-5.0f, 12.0f);
+    Floor(15.0f, 30.0f);
+    Floor(35.0f, 80.0f);
+    auto* wall = engine::SceneManager::Instance().CreateObject("Wall");
+    wall->layer = kGroundLayer;
+    wall->transform().SetPosition({50.0f, 0.6f, 0.0f});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({1.0f, 1.2f, 4.0f});
+    GameObject* pool = Volume("DeathZone", 32.5f);
+    pool->transform().SetPosition({32.5f, -2.0f, 0.0f});
+    pool->GetComponent<engine::BoxCollider>()->SetSize({5.0f, 2.0f, 4.0f});
+
+    PlayerController* hero = MakeHero({0, 0, 0});
+    hero->jumpForce = 460.0f;
+    hero->secondJumpForce = 480.0f;
+    hero->specialJumpForce = 26.0f;
+    hero->gameObject()->AddComponent<game::Autopilot>();
+    Steps(2);
+    for (int i = 0; i < 600 && X(hero) < 70.0f && !hero->playerRigidbody->isKinematic(); ++i) Steps(1);
+    EXPECT_FALSE(hero->playerRigidbody->isKinematic());
+    EXPECT_GE(X(hero), 70.0f);
+    // Two gaps and a wall: a hero who never jumps is stopped by the first.
+    EXPECT_GE(listener->jumps, 2);
+    EXPECT_GT(hero->transform()->position().y, -0.5f);
 }
 
 }  // namespace
