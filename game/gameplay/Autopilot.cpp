@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace game {
 
 using engine::GameObject;
@@ -33,10 +35,25 @@ constexpr float kJumpFactor = 1.1f;
 constexpr float kDoubleJumpFactor = 1.4f;
 // How far a standing hero climbs in one step (ramps, kerbs).
 constexpr float kStepUp = 0.5f;
+// What a plan scores: alive, landed at the end, less its costs.
+constexpr float kAliveScore = 10000.0f;
+constexpr float kLandedScore = 2000.0f;
+constexpr float kTapCost = 20.0f;
+// Height above the capsule's bottom of the foot ray that finds edges the round foot runs into.
+constexpr float kFootHeight = 0.1f;
 
 constexpr std::array<const char*, 2> kDeadlyTags{"DeathZone", "Elice"};
 constexpr std::array<int, 6> kFirstTaps{0, 3, 6, 10, 15, 21};
-constexpr std::array<int, 7> kSecondTapDelays{-1, 3, 7, 12, 18, 25, 33};
+constexpr std::array<int, 10> kSecondTapDelays{-1, 3, 7, 12, 18, 25, 33, 45, 56, 68};
+
+// What a plan's outcome costs: every lost or blocked step, tap and burn, and a near miss.
+template <class Outcome>
+float Costs(const Outcome& o) {
+    float c = static_cast<float>(o.blockedSteps + o.lostSteps) * 400.0f + static_cast<float>(o.taps) * kTapCost +
+              static_cast<float>(o.burnSteps) * 30.0f;
+    if (o.clearance < 1.0f) c += (1.0f - std::max(o.clearance, 0.0f)) * 2000.0f;
+    return c;
+}
 
 }  // namespace
 
@@ -74,6 +91,8 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
     t.Field("horizonSteps", &Autopilot::horizonSteps);
     t.Field("deadlyMargin", &Autopilot::deadlyMargin);
     t.Field("stuckSteps", &Autopilot::stuckSteps);
+    t.Field("replanSteps", &Autopilot::replanSteps);
+    t.Field("replanTolerance", &Autopilot::replanTolerance);
 }
 
 void Autopilot::Install() { engine::SceneManager::Instance().sceneLoaded.Add(&Autopilot::OnSceneLoaded); }
@@ -114,7 +133,7 @@ void Autopilot::ReportEnd() {
             }
         }
     }
-    engine::Log::Info("autopilot: run ended at x={:.1f} y={:.1f} by {}", p.x, p.y, nearest);
+    engine::Log::Info("autopilot: run ended at x={:.1f} y={:.1f} by {} after {} steps", p.x, p.y, nearest, steps_);
 }
 
 void Autopilot::FixedUpdate() { ++steps_; }
@@ -177,12 +196,103 @@ bool Autopilot::Prepare(Model& m) const {
             m.chaserBottom = centre.y - half.y;
             m.chaserTop = centre.y + half.y;
             m.chaserSpeed = PlayerChaser::maxSpeedForChaser;
+            // Already on him (only with --no-death): nothing a plan does changes that.
+            if (m.chaserFront >= m.p.x - m.radius) m.chaser = false;
         }
     }
     return true;
 }
 
-void Autopilot::CollectDeadly(float fromX, float toX) {
+void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
+    solids_.clear();
+    engine::SceneManager::Instance().VisitAll([&](GameObject& g) {
+        if (!(mask & (1u << (g.layer & 31))) || !g.activeInHierarchy()) return;
+        for (const auto* box : g.GetComponents<engine::BoxCollider>()) {
+            if (!box->enabled() || box->isTrigger()) continue;
+            const engine::Transform& t = g.transform();
+            const glm::vec3 scale = t.lossyScale();
+            const glm::quat q = t.rotation();
+            const glm::vec3 centre = t.position() + q * (box->center() * scale);
+            const glm::vec3 half = box->Shape(scale).halfExtents;
+            Solid s;
+            s.centre = glm::vec2(centre);
+            if (std::abs(q.x) < 1e-4f && std::abs(q.y) < 1e-4f) {
+                // Turned about the depth axis only (ramps): the slice is the box's own rectangle.
+                if (std::abs(z - centre.z) > half.z) continue;
+                const glm::vec3 axis = q * glm::vec3(1.0f, 0.0f, 0.0f);
+                s.axis = glm::normalize(glm::vec2(axis));
+                s.half = glm::vec2(half);
+            } else {
+                // Any other turn: its bounding box will do.
+                const glm::mat3 r = glm::mat3_cast(q);
+                const glm::vec3 extent = glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
+                if (std::abs(z - centre.z) > extent.z) continue;
+                s.axis = {1.0f, 0.0f};
+                s.half = glm::vec2(extent);
+            }
+            const float reachX = std::abs(s.axis.x) * s.half.x + std::abs(s.axis.y) * s.half.y;
+            s.minX = s.centre.x - reachX;
+            s.maxX = s.centre.x + reachX;
+            if (s.maxX < fromX || s.minX > toX) continue;
+            solids_.push_back(s);
+        }
+    });
+    std::sort(solids_.begin(), solids_.end(), [](const Solid& a, const Solid& b) { return a.minX < b.minX; });
+    reachX_.clear();
+    for (const Solid& s : solids_) reachX_.push_back(reachX_.empty() ? s.maxX : std::max(reachX_.back(), s.maxX));
+    lowestSolid_ = std::numeric_limits<float>::max();
+    for (const Solid& s : solids_)
+        lowestSolid_ = std::min(lowestSolid_, s.centre.y - std::abs(s.axis.y) * s.half.x - std::abs(s.axis.x) * s.half.y);
+}
+
+bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
+    // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
+    // counting as a hit where it starts.
+    const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+    float best = 2.0f;
+    glm::vec2 bestNormal{0.0f};
+    // The first box whose reach (or an earlier one's) gets to `lo`: none before it can be hit.
+    const auto first = std::lower_bound(reachX_.begin(), reachX_.end(), lo) - reachX_.begin();
+    for (size_t i = static_cast<size_t>(first); i < solids_.size(); ++i) {
+        const Solid& s = solids_[i];
+        if (s.minX > hi) break;
+        if (s.maxX < lo) continue;
+        const glm::vec2 side{-s.axis.y, s.axis.x};
+        const glm::vec2 da = a - s.centre, db = b - s.centre;
+        const glm::vec2 la{glm::dot(da, s.axis), glm::dot(da, side)};
+        const glm::vec2 d = glm::vec2{glm::dot(db, s.axis), glm::dot(db, side)} - la;
+        float t0 = 0.0f, t1 = 1.0f;
+        glm::vec2 normal{0.0f};
+        bool miss = false;
+        for (int i = 0; i < 2 && !miss; ++i) {
+            if (std::abs(d[i]) < 1e-7f) {
+                miss = la[i] < -s.half[i] || la[i] > s.half[i];
+                continue;
+            }
+            float e = (-s.half[i] - la[i]) / d[i], f = (s.half[i] - la[i]) / d[i];
+            if (e > f) std::swap(e, f);
+            if (e > t0) {
+                t0 = e;
+                normal = (i == 0 ? s.axis : side) * (d[i] > 0.0f ? -1.0f : 1.0f);
+            }
+            t1 = std::min(t1, f);
+            miss = t0 > t1;
+        }
+        if (!miss && t0 < best) {
+            best = t0;
+            bestNormal = normal;
+            if (!hit) return true;
+        }
+    }
+    if (best > 1.0f) return false;
+    if (hit) {
+        hit->point = a + (b - a) * best;
+        hit->normal = bestNormal;
+    }
+    return true;
+}
+
+void Autopilot::CollectDeadly(float fromX, float toX, const Box& hero) {
     // The track changes a piece at a time: look the volumes up now and then, measure them always.
     if (steps_ >= collectedAt_ + 10 || collectedAt_ < 0) {
         collectedAt_ = steps_;
@@ -202,21 +312,26 @@ void Autopilot::CollectDeadly(float fromX, float toX) {
         const glm::vec3 centre = g->transform().position() + g->transform().rotation() * (box->center() * scale);
         const glm::vec3 half = box->Shape(scale).halfExtents;
         if (centre.x + half.x < fromX || centre.x - half.x > toX) continue;
-        deadly_.push_back({{centre.x - half.x - margin, centre.y - half.y - margin},
-                           {centre.x + half.x + margin, centre.y + half.y + margin}});
+        const Box d{{centre.x - half.x - margin, centre.y - half.y - margin},
+                    {centre.x + half.x + margin, centre.y + half.y + margin}};
+        // One he is in already (only with --no-death) no plan can avoid: plans heed the others.
+        if (glm::all(glm::lessThan(d.min, hero.max)) && glm::all(glm::lessThan(hero.min, d.max))) continue;
+        deadly_.push_back(d);
     }
 }
 
-Autopilot::Outcome Autopilot::Simulate(const Plan& plan) const {
+Autopilot::Outcome Autopilot::Simulate(const Plan& plan) {
     Model m;
-    return Prepare(m) ? Simulate(plan, m) : Outcome{};
+    if (!Prepare(m)) return Outcome{};
+    CollectSolids(m.z, m.p.x - 2.0f, m.p.x + m.speed * m.dt * static_cast<float>(horizonSteps) + 10.0f, m.mask);
+    solidsAt_ = steps_;
+    return Simulate(plan, m);
 }
 
-Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
+Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::vector<State>* path, float cutoff) const {
     Outcome o;
-    const auto cast = [&](glm::vec2 a, glm::vec2 b, engine::RaycastHit* hit = nullptr) {
-        return engine::Physics::Linecast({a.x, a.y, m.z}, {b.x, b.y, m.z}, m.mask, hit);
-    };
+    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return Cast(a, b, hit); };
+    if (path) path->clear();
 
     glm::vec2 p = m.p, v = m.v;
     bool jumpActive = m.jumpActive, doubleJumpActive = m.doubleJumpActive;
@@ -227,6 +342,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
     int freeFrom = -1;
     const int lastTap = std::max(plan.firstTap, plan.secondTap);
     const float lowest = m.p.y - 20.0f;
+    // How far ahead of his axis the round foot reaches at that height.
+    const float footReach = std::sqrt(std::max(0.0f, m.radius * m.radius - (m.radius - kFootHeight) * (m.radius - kFootHeight)));
 
     for (int k = 0; k < horizonSteps; ++k) {
         // The hero's step: ground test, run velocity, control.
@@ -245,6 +362,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
             } else if (!doubleJumpActive) {
                 doubleJumpActive = true;
                 v = {0.0f, m.doubleJumpDv};
+                // The double jump stops the run for a step: ground the pursuer gains.
+                ++o.lostSteps;
             }
         }
         if (m.control && plan.glide && v.y < 0.0f && fuel > 0.0f && !grounded) {
@@ -264,7 +383,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
         // Landing needs the middle of the feet over the floor: a capsule on an edge slides off.
         onSurface = false;
         if (v.y <= 0.0f) {
-            engine::RaycastHit hit;
+            Hit hit;
             if (cast({next.x, p.y + m.bottom + kStepUp}, {next.x, next.y + m.bottom - 0.02f}, &hit)) {
                 next.y = hit.point.y - m.bottom;
                 v.y = 0.0f;
@@ -277,6 +396,12 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
                 bool wall = false;
                 for (const float h : {m.bottom + 0.25f, m.top - 0.2f})
                     wall = wall || cast({p.x + m.radius, from + h}, {next.x + m.radius + 0.1f, from + h});
+                // The round of the capsule's foot catches an edge just above it (a face, not a
+                // slope he runs up).
+                Hit foot;
+                wall = wall || (cast({p.x + footReach, from + m.bottom + kFootHeight},
+                                     {next.x + footReach + 0.1f, from + m.bottom + kFootHeight}, &foot) &&
+                                foot.normal.x < -0.7f);
                 if (!wall) continue;
                 next.x = p.x;
                 v.x = 0.0f;
@@ -285,6 +410,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
             }
         }
         p = next;
+        if (path) path->push_back({p, v});
         if (stopped) ++o.blockedSteps;
         if (!onSurface) airborne = true;
         else if (airborne && k > lastTap) o.landed = true;
@@ -308,6 +434,11 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
             o.deathStep = k;
             break;
         }
+        // Costs only grow: once even a landing cannot lift this plan to `cutoff`, stop.
+        if (kAliveScore + kLandedScore - Costs(o) < cutoff) {
+            o.score = kAliveScore + kLandedScore - Costs(o);
+            return o;
+        }
     }
 
     if (o.dead) {
@@ -315,30 +446,53 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m) const {
         const bool avoidable = freeFrom >= 0 && o.deathStep - freeFrom >= 6;
         o.score = (avoidable ? -20000.0f : -100000.0f) + static_cast<float>(o.deathStep) * 100.0f;
     } else {
-        o.score = 10000.0f + (o.landed || !airborne ? 2000.0f : 0.0f);
+        o.score = kAliveScore + (o.landed || !airborne ? kLandedScore : 0.0f);
     }
-    o.score -= static_cast<float>(o.blockedSteps) * 400.0f + static_cast<float>(o.taps) * 20.0f +
-               static_cast<float>(o.burnSteps) * 30.0f;
-    if (o.clearance < 1.0f) o.score -= (1.0f - std::max(o.clearance, 0.0f)) * 2000.0f;
+    o.score -= Costs(o);
     return o;
 }
 
 Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
     Model m;
-    Plan best;
-    Outcome bestOutcome;
     if (!Prepare(m)) {
-        if (outcome) *outcome = bestOutcome;
-        return best;
+        if (outcome) *outcome = Outcome{};
+        return Plan{};
     }
-    CollectDeadly(m.p.x - 2.0f, m.p.x + m.speed * engine::Time::fixedDeltaTime * static_cast<float>(horizonSteps) + 4.0f);
+    solidsAt_ = -1;
+    keeping_ = false;
+    return Choose(m, outcome, nullptr);
+}
+
+Autopilot::Plan Autopilot::Choose(const Model& m, Outcome* outcome, std::vector<State>* path) {
+    ++plansPlayed_;
+    const float reach = m.speed * m.dt * static_cast<float>(horizonSteps);
+    // The track changes a piece at a time, far ahead: the slice is taken anew now and then, wide
+    // enough for the plans made until the next.
+    constexpr int kSolidsEvery = 25;
+    if (solidsAt_ < 0 || steps_ >= solidsAt_ + kSolidsEvery) {
+        solidsAt_ = steps_;
+        CollectSolids(m.z, m.p.x - 2.0f, m.p.x + reach + m.speed * m.dt * kSolidsEvery + 10.0f, m.mask);
+    }
+    CollectDeadly(m.p.x - 2.0f, m.p.x + reach + 4.0f,
+                  {{m.p.x - m.radius, m.p.y + m.bottom}, {m.p.x + m.radius, m.p.y + m.top}});
+
+    // What is left of the kept plan, from the next step on.
+    Plan rest;
+    if (keeping_) {
+        const auto ahead = [&](int at) { return at >= steps_ ? static_cast<int>(at - steps_) : -1; };
+        const int first = ahead(kept_.firstTap), second = ahead(kept_.secondTap);
+        rest = {first >= 0 ? first : second, first >= 0 ? second : -1, kept_.glide};
+    }
 
     // Keep running as long as nothing goes wrong; else one tap, and only if that fails, two.
-    bestOutcome = Simulate(best, m);
-    const auto fine = [](const Outcome& o) { return !o.dead && o.blockedSteps < 3 && o.clearance >= 0.5f; };
+    Plan best;
+    Outcome bestOutcome = Simulate(best, m);
+    const auto fine = [](const Outcome& o) { return !o.dead && o.blockedSteps == 0 && o.clearance >= 0.5f; };
     const auto consider = [&](const Plan& plan) {
-        const Outcome o = Simulate(plan, m);
-        // Equal plans: the one that waits, since the next step plans again.
+        if (plan.firstTap == best.firstTap && plan.secondTap == best.secondTap && plan.glide == best.glide) return;
+        // Plans that end below the best are cut short: their score is only known to be lower.
+        const Outcome o = Simulate(plan, m, nullptr, bestOutcome.score - 1e-3f);
+        // Equal plans: the one that waits.
         const bool actsNow = plan.firstTap == 0 || plan.glide;
         const bool bestActsNow = best.firstTap == 0 || best.glide;
         if (o.score > bestOutcome.score + 1e-3f ||
@@ -347,16 +501,29 @@ Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
             bestOutcome = o;
         }
     };
+    // Without fuel a plan that burns is the same plan.
+    const bool canBurn = m.fuel > 0.0f;
     if (!fine(bestOutcome) && m.control) {
-        consider({-1, -1, true});
-        for (const int first : kFirstTaps)
-            for (const bool glide : {false, true}) consider({first, -1, glide});
+        if (keeping_ && (rest.firstTap >= 0 || rest.glide)) consider(rest);
+        if (!fine(bestOutcome) || !(bestOutcome.landed || best.firstTap < 0)) {
+            if (canBurn) consider({-1, -1, true});
+            for (const int first : kFirstTaps)
+                for (const bool glide : {false, true})
+                    if (canBurn || !glide) consider({first, -1, glide});
+        }
+        // No plan of two taps scores more than this; once the best reaches it without acting
+        // now, the rest cannot displace it.
+        const float twoTapsAtBest = kAliveScore + kLandedScore - 2.0f * kTapCost;
+        const auto unbeatable = [&] {
+            return bestOutcome.score >= twoTapsAtBest - 1e-3f && best.firstTap != 0 && !best.glide;
+        };
         if (!fine(bestOutcome) || !(bestOutcome.landed || best.firstTap < 0))
             for (const int first : kFirstTaps)
                 for (const int delay : kSecondTapDelays)
                     for (const bool glide : {false, true})
-                        if (delay >= 0) consider({first, first + delay, glide});
+                        if (delay >= 0 && (canBurn || !glide) && !unbeatable()) consider({first, first + delay, glide});
     }
+    if (path) Simulate(best, m, path);
     if (outcome) *outcome = bestOutcome;
     return best;
 }
@@ -373,24 +540,56 @@ void Autopilot::Decide() {
     }
 
     const float x = hero->transform()->position().x;
+    if (x >= nextMark_) {
+        engine::Log::Info("autopilot: x={:.0f} (y={:.1f}) after {} steps; {} plans played, {} steps on a kept plan",
+                          nextMark_, hero->transform()->position().y, steps_, plansPlayed_, stepsFollowed_);
+        nextMark_ += 500.0f;
+    }
     stillSteps_ = std::abs(x - lastX_) < 0.01f ? stillSteps_ + 1 : 0;
     lastX_ = x;
     // Held in place (a lesson waits for a jump, or a wall the casts do not see): tap.
     if (stillSteps_ >= stuckSteps) {
         stillSteps_ = 0;
+        keeping_ = false;
         input->jump = true;
         input->special = false;
         return;
     }
 
     Model m;
-    Prepare(m);
-    // Nothing moves while the plans are played forward.
-    engine::Physics::QueryBatch batch;
-    const Plan plan = Choose();
+    if (!Prepare(m)) return;
+    // Fallen below every floor (only with --no-death): there is nothing left to plan.
+    if (!solids_.empty() && m.p.y + m.top < lowestSolid_ - 10.0f) {
+        input->jump = input->special = false;
+        return;
+    }
+    // Follow the kept plan while the hero is where it foresaw him and enough of it lies ahead.
+    bool follow = false;
+    if (keeping_ && m.control) {
+        const int64_t i = steps_ - plannedAt_ - 1;
+        if (i >= 0 && i + replanSteps < static_cast<int64_t>(foreseen_.size())) {
+            const State& s = foreseen_[static_cast<size_t>(i)];
+            follow = glm::all(glm::lessThanEqual(glm::abs(s.p - m.p), glm::vec2(replanTolerance))) &&
+                     std::abs(s.v.x - m.v.x) <= 0.5f;
+        }
+    }
+    Plan plan;
+    if (follow) {
+        ++stepsFollowed_;
+        plan = kept_;
+    } else {
+        Outcome outcome;
+        const Plan chosen = Choose(m, &outcome, &foreseen_);
+        const auto at = [&](int k) { return k >= 0 ? steps_ + k : int64_t{-1}; };
+        kept_ = {static_cast<int>(at(chosen.firstTap)), static_cast<int>(at(chosen.secondTap)), chosen.glide};
+        plannedAt_ = steps_;
+        // A plan that ends in a death is no plan to keep: the next step looks again.
+        keeping_ = !outcome.dead;
+        plan = kept_;
+    }
     // A tap with both jumps used would wait for the landing; only tap when it acts.
     const bool tapActs = !hero->jumpActive || !hero->doubleJumpActive || hero->grounded;
-    input->jump = plan.firstTap == 0 && tapActs;
+    input->jump = (plan.firstTap == steps_ || plan.secondTap == steps_) && tapActs;
     input->special = plan.glide && m.v.y < 0.0f;
 }
 

@@ -20,11 +20,12 @@ namespace game {
 class PlayerController;
 struct UserInput;
 
-// Plays a run through the same input flags a player sets (--autoplay). After every physics
-// step it plays the hero's next second or so forward with line casts against his ground
-// layers, once for each of a few plans (keep running; tap now or a little later; a second tap
-// after it; burn the jets while falling), and keeps this step's part of the best plan: a plan
-// that falls into a deadly volume, or stays blocked, loses to one that lands.
+// Plays a run through the same input flags a player sets (--autoplay). It plays the hero's next
+// two seconds or so forward against a flat copy of the solid boxes around him (the slice at his
+// depth), once for each of a few plans (keep running; tap now or a little later; a second tap
+// after it; burn the jets while falling), and follows the best: a plan that falls into a deadly
+// volume, or stays blocked, loses to one that lands. The chosen plan is kept while the hero
+// moves as it foresaw and enough of it lies ahead; only then is it played forward again.
 class Autopilot : public engine::Component {
 public:
     // Physics steps each plan is played forward.
@@ -33,6 +34,10 @@ public:
     float deadlyMargin = 0.6f;
     // Physics steps without progress on the ground before the autopilot taps to get free.
     int stuckSteps = 15;
+    // A kept plan is played forward again once fewer of its foreseen steps than this are left.
+    int replanSteps = 90;
+    // How far the hero may stray from the kept plan's foresight before it is played again.
+    float replanTolerance = 0.15f;
 
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
@@ -54,6 +59,8 @@ public:
         int deathStep = 0;
         bool landed = false;
         int blockedSteps = 0;
+        // Steps the run stops in without being blocked (double jumps).
+        int lostSteps = 0;
         float clearance = 1.0e9f;
         int taps = 0;
         int burnSteps = 0;
@@ -61,12 +68,33 @@ public:
     };
     // The best plan from the hero's present state, with what it comes to.
     Plan Choose(Outcome* outcome = nullptr);
-    Outcome Simulate(const Plan& plan) const;
+    Outcome Simulate(const Plan& plan);
+
+    // How often a plan was played forward and how often a kept one was followed (tests, logs).
+    int64_t plansPlayed() const { return plansPlayed_; }
+    int64_t stepsFollowed() const { return stepsFollowed_; }
 
 private:
     struct Box {
         glm::vec2 min;
         glm::vec2 max;
+    };
+    // A solid box's slice at the hero's depth: centre, unit x axis, half extents.
+    struct Solid {
+        glm::vec2 centre;
+        glm::vec2 axis;
+        glm::vec2 half;
+        float minX;
+        float maxX;
+    };
+    struct Hit {
+        glm::vec2 point{0.0f};
+        // Zero when the cast starts inside the box.
+        glm::vec2 normal{0.0f};
+    };
+    struct State {
+        glm::vec2 p;
+        glm::vec2 v;
     };
     struct Model;
 
@@ -74,8 +102,12 @@ private:
     PlayerController* Hero() const;
     UserInput* Input() const;
     bool Prepare(Model& m) const;
-    Outcome Simulate(const Plan& plan, const Model& m) const;
-    void CollectDeadly(float fromX, float toX);
+    Outcome Simulate(const Plan& plan, const Model& m, std::vector<State>* path = nullptr,
+                     float cutoff = -1.0e30f) const;
+    Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
+    bool Cast(glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) const;
+    void CollectSolids(float z, float fromX, float toX, uint32_t mask);
+    void CollectDeadly(float fromX, float toX, const Box& hero);
     void Decide();
     // Writes where the run ended, and by what, to the log.
     void ReportEnd();
@@ -83,6 +115,20 @@ private:
     std::vector<engine::Ref<engine::GameObject>> deadlyObjects_;
     int64_t collectedAt_ = -1;
     std::vector<Box> deadly_;
+    std::vector<Solid> solids_;
+    // Running maximum of the solids' right edges, in their order (by left edge).
+    std::vector<float> reachX_;
+    int64_t solidsAt_ = -1;
+    float lowestSolid_ = 0.0f;
+    // The plan followed, in absolute step numbers, and the states it foresaw after each step
+    // from `plannedAt_` on.
+    Plan kept_;
+    bool keeping_ = false;
+    int64_t plannedAt_ = 0;
+    std::vector<State> foreseen_;
+    int64_t plansPlayed_ = 0;
+    int64_t stepsFollowed_ = 0;
+    float nextMark_ = 500.0f;
     int64_t steps_ = 0;
     int64_t decidedAt_ = -1;
     float lastX_ = 0.0f;

@@ -1,0 +1,88 @@
+#include "RunFixture.h"
+
+#include "game/gameplay/Autopilot.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gameplaytest {
+namespace {
+
+using engine::GameObject;
+using game::Autopilot;
+using game::PlayerController;
+
+class AutopilotTest : public RunFixture {
+protected:
+    PlayerController* Runner() {
+        store->SetInt("tutorial", 1);
+        StartGame(1);
+        Floor(-5.0f, 300.0f);
+        PlayerController* hero = MakeHero({0, 0, 0});
+        hero->jumpForce = 460.0f;
+        hero->secondJumpForce = 480.0f;
+        return hero;
+    }
+    // A solid box on the ground layer, turned `degrees` about the depth axis.
+    static GameObject* Solid(const glm::vec3& centre, const glm::vec3& size, float degrees = 0.0f) {
+        auto* g = engine::SceneManager::Instance().CreateObject("Solid");
+        g->layer = kGroundLayer;
+        g->transform().SetPosition(centre);
+        g->transform().SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+        g->AddComponent<engine::BoxCollider>()->SetSize(size);
+        return g;
+    }
+};
+
+TEST_F(AutopilotTest, OnAnOpenRoadItFollowsOnePlanInsteadOfPlanningEveryStep) {
+    PlayerController* hero = Runner();
+    auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+    Steps(200);
+    EXPECT_GT(X(hero), 20.0f);
+    EXPECT_EQ(listener->jumps, 0);
+    // Its foresight matches the physics on flat ground, so the plan is only renewed as the
+    // horizon runs out (every 20 steps or so), not after every step.
+    EXPECT_GT(autopilot->stepsFollowed(), 150);
+    EXPECT_LT(autopilot->plansPlayed(), 30);
+}
+
+TEST_F(AutopilotTest, ItsFlatCopyOfTheTrackSeesWhatTheHeroRunsInto) {
+    struct Case {
+        std::string name;
+        glm::vec3 centre;
+        glm::vec3 size;
+        float degrees;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"a wall across his way stops him", {8.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f}, 0.0f, true},
+        {"a wall at another depth does not", {8.0f, 0.6f, 6.0f}, {1.0f, 1.2f, 4.0f}, 0.0f, false},
+        // Turned 12 degrees about the depth axis, its low end at the road: he runs up it.
+        {"a ramp lifts him without stopping him", {8.0f, 0.42f, 0.0f}, {6.0f, 0.4f, 4.0f}, 12.0f, false},
+        // The same box turned the other way shows him a face 1.2 high.
+        {"a ramp facing him stops him", {8.0f, 0.42f, 0.0f}, {6.0f, 0.4f, 4.0f}, -12.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        PlayerController* hero = Runner();
+        Solid(c.centre, c.size, c.degrees);
+        auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+        Steps(3);
+        const Autopilot::Outcome run = autopilot->Simulate(Autopilot::Plan{});
+        EXPECT_FALSE(run.dead);
+        EXPECT_EQ(run.blockedSteps > 0, c.blocked) << run.blockedSteps << " blocked steps";
+        if (c.blocked) {
+            // And a jump in time clears it.
+            Autopilot::Outcome best;
+            autopilot->Choose(&best);
+            EXPECT_FALSE(best.dead);
+            EXPECT_LT(best.blockedSteps, run.blockedSteps);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gameplaytest
