@@ -16,7 +16,7 @@ void Transform::Reflect(TypeBuilder<Transform>& t) {
     t.Field("scale", &Transform::localScale_);
 }
 
-Transform::~Transform() = default;
+Transform::~Transform() { ++changeCount; }
 
 const glm::vec3& Transform::localPosition() const {
     RefreshLocal();
@@ -179,6 +179,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-void Transform::MarkChanged() { ++version_; }
+void Transform::MarkChanged() {
+    ++version_;
+    ++changeCount;
+}
 
 }  // namespace engine

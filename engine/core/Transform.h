@@ -69,6 +69,9 @@ public:
     void SetParentPointer(Transform* p) { parent_ = p; }
 
     // Bumped on every change of this transform or an ancestor.
+    // Bumped whenever any transform changes or goes: lets a system skip its scan when nothing moved.
+    static inline uint64_t changeCount = 0;
+
     uint64_t version() const {
         uint64_t v = version_;
         for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;

@@ -89,8 +89,11 @@ void PhysicsSystem::SceneLoaded() { Sync(); }
 
 void PhysicsSystem::Sync() {
     Flush();
+    // Nothing moved or went since the last scan: the world is as it was (casts in a row).
+    if (Transform::changeCount == syncedAtChange_) return;
     SyncTransforms();
     if (!dirty_.empty()) Flush();
+    syncedAtChange_ = Transform::changeCount;
 }
 
 int PhysicsSystem::objectCount() {

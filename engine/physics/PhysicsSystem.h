@@ -78,6 +78,7 @@ private:
     // Collider -> the rigidbody whose body it is part of.
     std::unordered_map<uint64_t, Handle> ownerOf_;
     std::vector<Dirty> dirty_;
+    uint64_t syncedAtChange_ = ~uint64_t{0};  // Transform::changeCount at the last full scan
     TriggerContacts triggers_;
     bool scanScene_ = true;
     int queryBatch_ = 0;
