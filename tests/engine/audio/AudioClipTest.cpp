@@ -15,7 +15,7 @@ class AudioClipTest : public AudioFixture {};
 
 TEST_F(AudioClipTest, DecodesPcmAndFloatToTheMixerRate) {
     struct Case {
-        WavSpec spec;
+        WavFormat wav;
         int64_t frames;
     };
     const Case cases[] = {
@@ -28,17 +28,17 @@ TEST_F(AudioClipTest, DecodesPcmAndFloatToTheMixerRate) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "Clip" + std::to_string(n++);
-        WriteWav(assetDir / "Sounds" / (name + ".wav"), c.spec, c.frames);
+        WriteWav(assetDir / "Sounds" / (name + ".wav"), c.wav, c.frames);
         const auto clip = AudioClip::Load("Sounds/" + name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->name(), name);
         EXPECT_EQ(clip->path(), "Sounds/" + name);
-        EXPECT_EQ(clip->channels(), c.spec.channels);
-        EXPECT_NEAR(clip->length(), static_cast<double>(c.frames) / c.spec.rate, 2.0 / 44100) << name;
+        EXPECT_EQ(clip->channels(), c.wav.channels);
+        EXPECT_NEAR(clip->length(), static_cast<double>(c.frames) / c.wav.rate, 2.0 / 44100) << name;
         ASSERT_GT(clip->frames(), 10);
         const auto& s = clip->samples();
         EXPECT_NEAR(s[0], 0.5f, 1e-3f) << name;
-        if (c.spec.channels == 2) {
+        if (c.wav.channels == 2) {
             EXPECT_NEAR(s[1], -0.25f, 1e-3f) << name;
         }
         const auto mid = static_cast<size_t>(clip->frames() / 2) * static_cast<size_t>(clip->channels());
@@ -64,7 +64,7 @@ TEST_F(AudioClipTest, MissingClipIsNullWithAnErrorLine) {
 TEST_F(AudioClipTest, UnplayableFilesAreErrorsNotCrashes) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavFormat wav;
         const char* why;
     };
     const Case cases[] = {
@@ -74,7 +74,7 @@ TEST_F(AudioClipTest, UnplayableFilesAreErrorsNotCrashes) {
         {"NoRate", {1, 1, 0, 16}, "has no sample rate"},
     };
     for (const Case& c : cases) {
-        WriteWav(assetDir / "Sounds" / (std::string(c.name) + ".wav"), c.spec, 100);
+        WriteWav(assetDir / "Sounds" / (std::string(c.name) + ".wav"), c.wav, 100);
         engine::Log::ClearCapture();
         EXPECT_EQ(AudioClip::Load(std::string("Sounds/") + c.name), nullptr) << c.name;
         EXPECT_TRUE(engine::Log::Contains(c.why)) << c.name;

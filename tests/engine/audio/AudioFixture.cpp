@@ -13,13 +13,13 @@ void Put(std::ofstream& out, uint32_t v, int bytes) {
 }
 }  // namespace
 
-void WriteWav(const std::filesystem::path& file, const WavSpec& spec, int64_t frames, std::vector<float> level) {
+void WriteWav(const std::filesystem::path& file, const WavFormat& wav, int64_t frames, std::vector<float> level) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    const uint32_t block = spec.channels * (spec.bits / 8u);
+    const uint32_t block = wav.channels * (wav.bits / 8u);
     const auto dataBytes = static_cast<uint32_t>(frames) * block;
     out.write("RIFF", 4);
-    Put(out, 4 + 12 + 24 + (spec.withData ? 8 + dataBytes : 0), 4);
+    Put(out, 4 + 12 + 24 + (wav.withData ? 8 + dataBytes : 0), 4);
     out.write("WAVE", 4);
     // An unknown chunk first: readers must skip it.
     out.write("LIST", 4);
@@ -27,26 +27,26 @@ void WriteWav(const std::filesystem::path& file, const WavSpec& spec, int64_t fr
     out.write("INFO", 4);
     out.write("fmt ", 4);
     Put(out, 16, 4);
-    Put(out, spec.format, 2);
-    Put(out, spec.channels, 2);
-    Put(out, spec.rate, 4);
-    Put(out, spec.rate * block, 4);
+    Put(out, wav.format, 2);
+    Put(out, wav.channels, 2);
+    Put(out, wav.rate, 4);
+    Put(out, wav.rate * block, 4);
     Put(out, block, 2);
-    Put(out, spec.bits, 2);
-    if (!spec.withData) return;
+    Put(out, wav.bits, 2);
+    if (!wav.withData) return;
     out.write("data", 4);
     Put(out, dataBytes, 4);
     for (int64_t f = 0; f < frames; ++f) {
-        for (uint16_t c = 0; c < spec.channels; ++c) {
+        for (uint16_t c = 0; c < wav.channels; ++c) {
             const float v = level[c % level.size()];
-            if (spec.format == 3) {
+            if (wav.format == 3) {
                 uint32_t bits = 0;
                 std::memcpy(&bits, &v, 4);
                 Put(out, bits, 4);
-            } else if (spec.bits == 16) {
+            } else if (wav.bits == 16) {
                 Put(out, static_cast<uint16_t>(static_cast<int16_t>(v * 32767.0f)), 2);
             } else {
-                Put(out, static_cast<uint32_t>(128 + v * 127.0f), spec.bits / 8);
+                Put(out, static_cast<uint32_t>(128 + v * 127.0f), wav.bits / 8);
             }
         }
     }
@@ -73,9 +73,9 @@ void AudioFixture::TearDown() {
 }
 
 std::string AudioFixture::WriteClip(const std::string& name, float seconds, uint16_t channels) {
-    WavSpec spec;
-    spec.channels = channels;
-    WriteWav(assetDir / "Sounds" / (name + ".wav"), spec, static_cast<int64_t>(seconds * 44100.0f));
+    WavFormat wav;
+    wav.channels = channels;
+    WriteWav(assetDir / "Sounds" / (name + ".wav"), wav, static_cast<int64_t>(seconds * 44100.0f));
     return "Sounds/" + name;
 }
 

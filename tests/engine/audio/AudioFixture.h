@@ -15,7 +15,7 @@
 
 namespace audiotest {
 
-struct WavSpec {
+struct WavFormat {
     uint16_t format = 1;  // 1 PCM, 3 float
     uint16_t channels = 1;
     uint32_t rate = 44100;
@@ -24,7 +24,7 @@ struct WavSpec {
 };
 
 // A WAV file of `frames` frames, every sample of channel c at level[c] (full scale 1).
-void WriteWav(const std::filesystem::path& file, const WavSpec& spec, int64_t frames, std::vector<float> level = {0.5f, -0.25f});
+void WriteWav(const std::filesystem::path& file, const WavFormat& wav, int64_t frames, std::vector<float> level = {0.5f, -0.25f});
 
 // An engine with the silent audio clock installed and a temporary asset folder in front of the
 // usual ones (restored afterwards).
