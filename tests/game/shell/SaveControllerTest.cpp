@@ -4,6 +4,8 @@
 #include "game/shell/SaveController.h"
 #include "support/EngineFixture.h"
 
+#include <string>
+
 using game::PackedIntArray;
 using game::SaveController;
 
@@ -34,9 +36,11 @@ TEST(PackedIntArrayTest, CorruptForms) {
         const char* text;
         PackedIntArray::Error error;
     };
+    // Kept here: a temporary in the loop's range would be gone before the loop body reads it.
+    const std::string badTag = PackedIntArray::Base64Encode({0, 1, 0, 0, 0});
     for (const Case c : {Case{"", PackedIntArray::Error::BadLength},
                          Case{"AQEA", PackedIntArray::Error::BadLength},                 // 3 bytes
-                         Case{PackedIntArray::Base64Encode({0, 1, 0, 0, 0}).c_str(), PackedIntArray::Error::BadTag},
+                         Case{badTag.c_str(), PackedIntArray::Error::BadTag},
                          Case{"not base64!", PackedIntArray::Error::NotBase64},
                          Case{"AQ=", PackedIntArray::Error::NotBase64},
                          Case{"A=Q=", PackedIntArray::Error::NotBase64}}) {
