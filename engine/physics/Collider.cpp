@@ -26,9 +26,10 @@ void Collider::SetCenter(const glm::vec3& value) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Walked for every moved static shape each step: no list of matches is built.
     for (Transform* t = transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled()) return rb;
+        for (const auto& c : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 
