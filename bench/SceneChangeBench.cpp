@@ -1,23 +1,9 @@
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EngineComponents.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
+#include "bench/HeadlessGame.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/store/SettingsStore.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
-#include "game/GameComponents.h"
 #include "game/screens/AssetsController.h"
 #include "game/shell/GameController.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
 
 // A whole scene change (title screen to shop and back) through the screen loader, headless,
 // beside as many idle frames of the title screen: the difference is what a change costs on
@@ -25,49 +11,10 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct Game {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "jetstride-scene-bench";
-    std::unique_ptr<engine::SettingsStore> store;
-    engine::UiSystem ui;
-    engine::TweenSystem tweens;
-    engine::AudioSystem audio{engine::AudioSystem::Mode::Null};
-
-    Game() {
-        static bool once = [] {
-            engine::Log::Init({}, true);
-            engine::RegisterEngineComponents();
-            game::RegisterGameComponents();
-            engine::SceneManager::SetAssetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
-            return true;
-        }();
-        (void)once;
-        engine::Engine::Reset();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        store = std::make_unique<engine::SettingsStore>(dir / "prefs.db");
-        engine::SettingsStore::SetCurrent(store.get());
-        engine::Screen::Set(1920, 1080);
-        engine::Random::Seed(1);
-        engine::Engine::Get().AddSystem(&ui);
-        engine::Engine::Get().AddSystem(&audio);
+struct Game : benchsupport::HeadlessGame {
+    Game() : HeadlessGame("scene-bench") {
         engine::SceneManager::Instance().LoadSceneNow("TitleScreen");
         Frames(30);
-    }
-    ~Game() {
-        engine::Engine::Reset();
-        engine::Engine::Get().RemoveSystem(&audio);
-        engine::Engine::Get().RemoveSystem(&ui);
-        engine::SettingsStore::SetCurrent(nullptr);
-        store.reset();
-        std::filesystem::remove_all(dir);
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            engine::Engine::Get().Step(kFrame);
-        }
     }
     static inline int loaded = 0;
     static void Loaded(game::InterfacesName) { ++loaded; }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineComponents.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameComponents.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace benchsupport {
+
+// The game's systems on a fresh engine and a fresh data folder, headless, as the app runs them.
+struct HeadlessGame {
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::SettingsStore> store;
+    engine::HeadlessPlatform platform;
+    engine::UiSystem ui;
+    engine::TweenSystem tweens;
+    engine::PhysicsSystem physics;
+    engine::AudioSystem audio{engine::AudioSystem::Mode::Null};
+
+    explicit HeadlessGame(const std::string& name)
+        : dir(std::filesystem::temp_directory_path() / ("jetstride-" + name)) {
+        static bool once = [] {
+            engine::Log::Init({}, true);
+            engine::RegisterEngineComponents();
+            game::RegisterGameComponents();
+            engine::SceneManager::SetAssetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
+            if (auto layers = engine::SceneManager::ResolveAsset("config/layers.json"); !layers.empty())
+                engine::Layers::Load(layers);
+            return true;
+        }();
+        (void)once;
+        engine::Engine::Reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        store = std::make_unique<engine::SettingsStore>(dir / "prefs.db");
+        engine::SettingsStore::SetCurrent(store.get());
+        engine::Platform::SetCurrent(&platform);
+        engine::Screen::Set(1920, 1080);
+        engine::Random::Seed(1);
+        engine::Time::Reset();
+        engine::Engine::Get().renderEnabled = false;
+        engine::Engine::Get().AddSystem(&ui);
+        engine::Engine::Get().AddSystem(&tweens);
+        engine::Engine::Get().AddSystem(&physics);
+        engine::Engine::Get().AddSystem(&audio);
+    }
+    ~HeadlessGame() {
+        engine::SceneManager::Instance().Clear();
+        engine::Engine::Reset();
+        engine::Engine::Get().RemoveSystem(&audio);
+        engine::Engine::Get().RemoveSystem(&physics);
+        engine::Engine::Get().RemoveSystem(&tweens);
+        engine::Engine::Get().RemoveSystem(&ui);
+        engine::Platform::SetCurrent(nullptr);
+        engine::SettingsStore::SetCurrent(nullptr);
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::Input::BeginFrame();
+            engine::Engine::Get().Step(kFrame);
+        }
+    }
+};
+
+}  // namespace benchsupport
