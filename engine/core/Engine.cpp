@@ -67,10 +67,10 @@ void Engine::Step(float unscaledDelta) {
 
     // 2. Pending Start.
     RunStarts();
-    // 3. Fixed steps.
-    RunFixed();
-    // 4. UI events.
+    // 3. UI events, before the fixed steps so that a physics step of this frame sees a tap.
     for (System* s : systems_) s->UiEvents();
+    // 4. Fixed steps.
+    RunFixed();
     // 5. Update, delayed calls, routines, tweens.
     RunList(updates_, kUpdate);
     RunInvokes();

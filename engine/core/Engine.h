@@ -14,8 +14,8 @@ class GameObject;
 class System;
 
 // The frame loop. Step runs one frame in this order:
-// 1. time and input; 2. pending Start; 3. fixed steps (FixedUpdate, physics, triggers);
-// 4. UI events; 5. Update, then due delayed calls and routines, then tweens;
+// 1. time and input; 2. pending Start; 3. UI events (pointer enter, leave, click);
+// 4. fixed steps (FixedUpdate, physics, triggers); 5. Update, then due delayed calls and routines, then tweens;
 // 6. LateUpdate; 7. render; 8. end-of-frame routines, the destroy queue, a requested scene load.
 class Engine {
 public:

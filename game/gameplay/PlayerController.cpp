@@ -201,7 +201,10 @@ void PlayerController::FixedUpdate() {
     if (!stopChangeCoinsMultiplicator) EvaluateCoinsMultiplicatorBand(transform()->position().x);
     UpdateGroundState();
     UpdateRunVelocity();
-    if (tutorialInput && playerInputController) PlayerControl(playerInputController->GetInput());
+    if (PlayerInputController* mapping = playerInputController.Get()) {
+        mapping->ReadKeyboard();
+        if (tutorialInput && !dead_) PlayerControl(mapping->GetInput());
+    }
     SubmitDistanceAchievements(transform()->position().x);
 }
 
@@ -240,7 +243,8 @@ void PlayerController::UpdateGroundState() {
     SetAnimBool("Grounded", grounded);
     engine::Button* special = nullptr;
     if (GameObject* obj = GameObject::Find("SpecialButton_InGameInterface")) special = obj->GetComponent<engine::Button>();
-    SoundController* sound = Sound();
+    // The dead hero's step goes on, his loops stay silent.
+    SoundController* sound = dead_ ? nullptr : Sound();
     if (grounded) {
         SetAnimBool("Jump", false);
         SetAnimBool("DoubleJump", false);
@@ -258,7 +262,7 @@ void PlayerController::UpdateRunVelocity() {
     engine::Rigidbody* body = playerRigidbody.Get();
     if (IsBlocked()) {
         SetAnimBool("Blocked", true);
-        if (SoundController* sound = Sound()) sound->SetVolumeOnSpecialSound(0.0f);
+        if (SoundController* sound = Sound(); sound && !dead_) sound->SetVolumeOnSpecialSound(0.0f);
         if (body) {
             glm::vec3 v = body->velocity();
             v.x = 0.0f;
@@ -369,6 +373,10 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PlayerController::Die() {
+    dead_ = true;
+    SetAllActive(jetsHolder, false);
+    SetAllActive(specialJetsHolder, false);
+    SilenceLoops();
     ExplodePlayer();
     if (engine::Rigidbody* body = playerRigidbody.Get()) body->SetKinematic(true);
     distancePlayerRun = transform()->position().x;
@@ -398,6 +406,15 @@ void PlayerController::PlayerDeath() {
 
 void PlayerController::DisableAllColliders() {
     for (engine::Collider* c : gameObject()->GetComponents<engine::Collider>()) c->SetEnabled(false);
+}
+
+void PlayerController::OnDestroy() { SilenceLoops(); }
+
+void PlayerController::SilenceLoops() {
+    if (SoundController* sound = Sound()) {
+        sound->SetVolumeOnSpecialSound(0.0f);
+        sound->SetVolumeOnSpecialPowerSound(0.0f);
+    }
 }
 
 void PlayerController::SetAnimBool(const char* name, bool value) {

@@ -92,6 +92,8 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // No run on screen: the footsteps and the jets fall silent.
+    void OnDestroy() override;
 
     static void TriggerPlayerDeathEvent();
     static void TriggerCoinCollectEvent();
@@ -115,9 +117,13 @@ private:
     void UpdateRunVelocity();
     void SubmitDistanceAchievements(float x);
     void Die();
+    void SilenceLoops();
     void SetAnimBool(const char* name, bool value);
     static void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool value);
     static SoundController* Sound();
+
+    // From the death on he takes no input and keeps his loops silent.
+    bool dead_ = false;
 };
 
 }  // namespace game

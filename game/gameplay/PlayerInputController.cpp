@@ -1,6 +1,7 @@
 #include "game/gameplay/PlayerInputController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "game/gameplay/Buttons.h"
@@ -38,11 +39,13 @@ constexpr std::array<std::pair<Key, Keys>, 6> kKeyboard{{{Key::Up, Keys::up},
                                                          {Key::Space, Keys::jump},
                                                          {Key::LeftControl, Keys::special}}};
 
-void SetByButtonName(UserInput& input, const engine::GameObject* button, bool value) {
-    if (!button) return;
+// The Keys value of the in-game button of that name, or -1.
+int KeyOfButton(const engine::GameObject* button) {
+    if (!button) return -1;
     const auto& names = engine::EnumNames<Buttons>::names;
     for (size_t k = 0; k < names.size(); ++k)
-        if (button->name == names[k]) *FlagOf(input, static_cast<int>(k)) = value;
+        if (button->name == names[k]) return static_cast<int>(k);
+    return -1;
 }
 
 }  // namespace
@@ -70,7 +73,11 @@ void PlayerInputController::Start() {
         loader->onInterfaceWasLoaded.Add(this, &PlayerInputController::AllWasLoaded);
 }
 
-void PlayerInputController::Update() {
+void PlayerInputController::Update() { ReadKeyboard(); }
+
+void PlayerInputController::ReadKeyboard() {
+    if (keyboardFrame_ == engine::Time::frameCount()) return;
+    keyboardFrame_ = engine::Time::frameCount();
     if (playerInputViewIsActive)
         for (const auto& [key, flag] : kKeyboard)
             if (Input::GetKeyDown(key)) ButtonPressedActions(flag);
@@ -78,9 +85,42 @@ void PlayerInputController::Update() {
         if (Input::GetKeyUp(key)) ButtonReleasedActions(flag);
 }
 
+// Runs after the hero's step in each physics step (he adds this component after his own).
 void PlayerInputController::FixedUpdate() {
     if (playerInputViewIsActive && Input::GetKeyDown(Key::LeftControl)) ButtonPressedActions(Keys::special);
     if (Input::GetKeyUp(Key::LeftControl)) ButtonReleasedActions(Keys::special);
+    jumpUnseen_ = false;
+    if (jumpReleaseWaiting_) {
+        jumpReleaseWaiting_ = false;
+        input.jump = false;
+    }
+}
+
+void PlayerInputController::SetJump(bool value) {
+    if (value) {
+        input.jump = true;
+        jumpUnseen_ = true;
+        jumpReleaseWaiting_ = false;
+    } else if (jumpUnseen_) {
+        jumpReleaseWaiting_ = true;
+    } else {
+        input.jump = false;
+    }
+}
+
+void PlayerInputController::SuspendInput() {
+    if (!playerInputViewIsActive) return;
+    DisableInterface();
+    suspended_ = true;
+    input = UserInput{};
+    jumpUnseen_ = false;
+    jumpReleaseWaiting_ = false;
+}
+
+void PlayerInputController::ResumeInput() {
+    if (!suspended_) return;
+    suspended_ = false;
+    EnableInterface();
 }
 
 void PlayerInputController::OnDisable() { DisableInterface(); }
@@ -102,19 +142,21 @@ void PlayerInputController::DisableInterface() {
 }
 
 void PlayerInputController::PerformButtonPressedActions(engine::GameObject* button) {
-    SetByButtonName(input, button, true);
+    if (const int k = KeyOfButton(button); k >= 0) ButtonPressedActions(static_cast<Keys>(k));
 }
 
 void PlayerInputController::PerformButtonUpActions(engine::GameObject* button) {
-    SetByButtonName(input, button, false);
+    if (const int k = KeyOfButton(button); k >= 0) ButtonReleasedActions(static_cast<Keys>(k));
 }
 
 void PlayerInputController::ButtonPressedActions(Keys key) {
-    if (bool* flag = FlagOf(input, static_cast<int>(key))) *flag = true;
+    if (key == Keys::jump) SetJump(true);
+    else if (bool* flag = FlagOf(input, static_cast<int>(key))) *flag = true;
 }
 
 void PlayerInputController::ButtonReleasedActions(Keys key) {
-    if (bool* flag = FlagOf(input, static_cast<int>(key))) *flag = false;
+    if (key == Keys::jump) SetJump(false);
+    else if (bool* flag = FlagOf(input, static_cast<int>(key))) *flag = false;
 }
 
 void PlayerInputController::AllWasLoaded(InterfacesName) {

@@ -6,6 +6,8 @@
 #include "game/gameplay/UserInput.h"
 #include "game/screens/InterfacesName.h"
 
+#include <cstdint>
+
 namespace engine {
 class GameObject;
 template <class T> class TypeBuilder;
@@ -43,6 +45,24 @@ public:
     void ButtonPressedActions(Keys key);
     void ButtonReleasedActions(Keys key);
     void AllWasLoaded(InterfacesName screen);
+
+    // The keyboard of this frame, read at most once a frame: the hero calls it before his
+    // physics step so that a key is acted on in the frame it went down.
+    void ReadKeyboard();
+    // While the pause popup is up the run takes no input: stops listening and drops the flags.
+    void SuspendInput();
+    // Listens again after SuspendInput (and only then).
+    void ResumeInput();
+    bool suspended() const { return suspended_; }
+
+private:
+    void SetJump(bool value);
+
+    int64_t keyboardFrame_ = -1;
+    // A jump press the hero's physics step has not yet seen; its release waits for that step.
+    bool jumpUnseen_ = false;
+    bool jumpReleaseWaiting_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/System.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
@@ -55,6 +56,22 @@ TEST_F(LifecycleTest, FrameOrderIsStartFixedUpdateLate) {
     Frames(1, 0.05f);
     EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:FixedUpdate", "a:Update",
                                                            "a:LateUpdate"}));
+}
+
+// UI events (taps on buttons) come before the fixed steps, so a physics step of the same frame
+// already sees what they set.
+TEST_F(LifecycleTest, UiEventsComeBeforeTheFixedSteps) {
+    struct Probe : engine::System {
+        void UiEvents() override { Recorder::journal.push_back("ui"); }
+        void FixedStep() override { Recorder::journal.push_back("physics"); }
+    } probe;
+    Engine::Get().AddSystem(&probe);
+    Make("a");
+    Recorder::journal.clear();
+    Frames(1, 0.02f);
+    Engine::Get().RemoveSystem(&probe);
+    EXPECT_EQ(Recorder::journal,
+              (std::vector<std::string>{"a:Start", "ui", "a:FixedUpdate", "physics", "a:Update", "a:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroStopsFixedSteps) {

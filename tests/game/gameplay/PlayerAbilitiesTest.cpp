@@ -321,6 +321,34 @@ TEST_F(PlayerAbilitiesTest, DeadlyContactsExplodeFreezeAndEndTheRunTwoSecondsLat
     }
 }
 
+// From his death on the hero takes no input: no jump, no jets, no fuel burnt, and both of the
+// run's loops fall silent while his step keeps running.
+TEST_F(PlayerAbilitiesTest, TheDeadHeroIgnoresInputAndSilencesTheRunsLoops) {
+    PlayerController* hero = Runner();
+    Volume("DeathZone", 4.0f);
+    auto* body = hero->playerRigidbody.Get();
+    for (int i = 0; i < 100 && !body->isKinematic(); ++i) Steps(1);
+    ASSERT_TRUE(body->isKinematic());
+    game::SoundController* sound = game::GameController::current->GetSoundController();
+    hero->jumpActive = false;
+    hero->grounded = false;
+    const size_t fuelEvents = listener->fuel.size();
+    Log::ClearCapture();
+
+    UserInput& in = InputOf(hero);
+    in.jump = true;
+    in.special = true;
+    Steps(20);
+    EXPECT_EQ(listener->jumps, 0);
+    EXPECT_EQ(listener->fuel.size(), fuelEvents);
+    EXPECT_FALSE(Active(hero->jetsHolder));
+    EXPECT_FALSE(Active(hero->specialJetsHolder));
+    EXPECT_FALSE(hero->jumpActive);
+    EXPECT_EQ(sound->specialAudioSource->volume(), 0.0f);
+    EXPECT_EQ(sound->specialPowerAudioSource->volume(), 0.0f);
+    in = {};
+}
+
 TEST_F(PlayerAbilitiesTest, PropellerOpensTheGameOverPopupTwoSecondsAfterTheContact) {
     PlayerController* hero = Runner();
     auto& scenes = engine::SceneManager::Instance();

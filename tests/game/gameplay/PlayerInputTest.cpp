@@ -57,6 +57,13 @@ protected:
         Frames(1);
     }
 
+    // Steps until the hero stands on the ground again (after at least one step).
+    void StepUntilLanded() {
+        Steps(1);
+        game::PlayerController* hero = engine::GameObject::Find("Player")->GetComponent<game::PlayerController>();
+        for (int i = 0; i < 300 && !(hero->grounded && !hero->jumpActive); ++i) Steps(1);
+    }
+
     static int SetCount(const UserInput& in) {
         int n = 0;
         for (const Mapping& m : kMappings) n += in.*m.flag ? 1 : 0;
@@ -107,6 +114,10 @@ TEST_F(PlayerInputTest, AfterTheScreenHasLoadedKeysAndButtonsHoldTheirFlags) {
         EXPECT_TRUE(mapper->input.*m.flag);
         EXPECT_EQ(SetCount(mapper->input), 1) << "only its own flag";
         Lift(m.button);
+        if (m.flag == &UserInput::jump) {
+            EXPECT_TRUE(mapper->input.jump) << "a tap is kept until a physics step has seen it";
+            Steps(1);
+        }
         EXPECT_FALSE(mapper->input.*m.flag);
         Lift(m.button);
         EXPECT_FALSE(mapper->input.*m.flag) << "a second release leaves it clear";
@@ -121,6 +132,7 @@ TEST_F(PlayerInputTest, AfterTheScreenHasLoadedKeysAndButtonsHoldTheirFlags) {
     EXPECT_FALSE(AnySet(mapper->input));
     mapper->ButtonPressedActions(game::Keys::jump);
     EXPECT_TRUE(mapper->input.jump);
+    Steps(1);
     mapper->ButtonReleasedActions(game::Keys::jump);
     EXPECT_FALSE(mapper->input.jump);
 }
@@ -184,6 +196,93 @@ TEST_F(PlayerInputTest, TheHeroAddsTheMappingAndTwoPressesBeforeAStepGiveOneJump
     Steps(1);
     EXPECT_EQ(listener->doubleJumps, 1);
     KeyFrame(Key::Space, false);
+}
+
+// A hero on the floor, ready, with his mapping listening.
+class TapTest : public PlayerInputTest {
+protected:
+    void SetUp() override {
+        PlayerInputTest::SetUp();
+        store->SetInt("tutorial", 1);
+        gc = StartGame(1);
+        Floor(-5.0f, 400.0f);
+        hero = MakeHero({0, 0, 0});
+        Steps(3);
+        ScreenLoaded();
+        Steps(1);
+        ASSERT_TRUE(hero->grounded);
+    }
+    game::PlayerController* hero = nullptr;
+};
+
+// Keys and buttons are read before the frame's physics steps: the step of the same frame jumps.
+TEST_F(TapTest, ATapIsActedOnByThePhysicsStepOfItsOwnFrame) {
+    Input::InjectKey(Key::Space, true);
+    Steps(1);
+    EXPECT_EQ(listener->jumps, 1);
+    KeyFrame(Key::Space, false);
+
+    StepUntilLanded();
+    Press("JumpButton_InGameInterface");
+    Steps(1);
+    EXPECT_EQ(listener->jumps, 2);
+    Lift("JumpButton_InGameInterface");
+}
+
+// A tap that lands and lifts before the hero's next physics step still jumps once, whether it
+// lasts no frame at all or spans frames that run no step.
+TEST_F(TapTest, ATapIsKeptUntilThePhysicsStepHasSeenIt) {
+    struct Case {
+        const char* name;
+        bool key;
+        float frame;  // the frame time around the tap; under 0.02 s no step runs
+    };
+    for (const Case& c : std::vector<Case>{{"key in one frame", true, 0.02f},
+                                           {"button in one frame", false, 0.02f},
+                                           {"key over stepless frames", true, 0.005f},
+                                           {"button over stepless frames", false, 0.005f}}) {
+        SCOPED_TRACE(c.name);
+        StepUntilLanded();
+        const int before = listener->jumps;
+        auto down = [&] { c.key ? Input::InjectKey(Key::Space, true) : Press("JumpButton_InGameInterface"); };
+        auto up = [&] { c.key ? Input::InjectKey(Key::Space, false) : Lift("JumpButton_InGameInterface"); };
+        if (c.frame >= engine::Time::fixedDeltaTime) {
+            down();
+            up();
+            Steps(1);
+        } else {
+            Frames(1, c.frame);
+            down();
+            Frames(1, c.frame);
+            up();
+            Frames(1, c.frame);
+            Steps(1);
+        }
+        EXPECT_EQ(listener->jumps, before + 1);
+        EXPECT_FALSE(InputOf(hero).jump);
+        Steps(1);
+        EXPECT_EQ(listener->jumps, before + 1);
+    }
+}
+
+// A held third tap is still cleared by its release once a step has seen it.
+TEST_F(TapTest, AReleasedTapThatCouldNotBeSpentIsClearedAfterTheStep) {
+    Press("JumpButton_InGameInterface");
+    Steps(1);
+    Lift("JumpButton_InGameInterface");
+    Steps(4);
+    Press("JumpButton_InGameInterface");
+    Steps(1);
+    Lift("JumpButton_InGameInterface");
+    ASSERT_EQ(listener->doubleJumps, 1);
+    Press("JumpButton_InGameInterface");
+    Lift("JumpButton_InGameInterface");
+    Steps(1);
+    EXPECT_TRUE(hero->doubleJumpActive);
+    EXPECT_FALSE(InputOf(hero).jump);
+    StepUntilLanded();
+    Steps(2);
+    EXPECT_EQ(listener->jumps, 1);
 }
 
 }  // namespace
