@@ -113,6 +113,15 @@ void SoundController::Update() {
         if (AudioSource* music = loopAudioSource.Get()) music->SetVolume(musicVolume);
         volumeChanged = false;
     }
+    ApplyRunLoudness();
+}
+
+bool SoundController::RunLoopsAudible() const { return fxVolume > 0.0f && engine::Time::timeScale() > 0.0f; }
+
+void SoundController::ApplyRunLoudness() {
+    const bool audible = RunLoopsAudible();
+    if (AudioSource* steps = specialAudioSource.Get()) steps->SetVolume(audible ? specialLoudness_ : 0.0f);
+    if (AudioSource* hover = specialPowerAudioSource.Get()) hover->SetVolume(audible ? specialPowerLoudness_ : 0.0f);
 }
 
 void SoundController::InitializeSoundManager(float _fxVolume, float _musicVolume) {
@@ -224,12 +233,15 @@ void SoundController::StartLoopSound(bool loop) {
     music->Play();
 }
 
-void SoundController::StartSpecialChannel(engine::Ref<AudioSource>& channel, GameObject* soundHolder,
-                                          const std::string& sound) {
+void SoundController::StartSpecialChannel(engine::Ref<AudioSource>& channel, float& loudness,
+                                          GameObject* soundHolder, const std::string& sound) {
     soundName = LoadSoundByName(sound, kSoundFolder);
     AudioSource* source = Channel(channel, soundHolder);
     if (!source) return;
-    if (!stopAllSounds) source->SetVolume(0.0f);
+    if (!stopAllSounds) {
+        loudness = 0.0f;
+        source->SetVolume(0.0f);
+    }
     source->SetClip(soundName);
     source->SetLoop(true);
     source->SetPlayOnAwake(true);
@@ -237,19 +249,21 @@ void SoundController::StartSpecialChannel(engine::Ref<AudioSource>& channel, Gam
 }
 
 void SoundController::AddSpecialSound(GameObject* soundHolder, const std::string& sound) {
-    StartSpecialChannel(specialAudioSource, soundHolder, sound);
+    StartSpecialChannel(specialAudioSource, specialLoudness_, soundHolder, sound);
 }
 
 void SoundController::AddSpecialPowerSound(GameObject* soundHolder, const std::string& sound) {
-    StartSpecialChannel(specialPowerAudioSource, soundHolder, sound);
+    StartSpecialChannel(specialPowerAudioSource, specialPowerLoudness_, soundHolder, sound);
 }
 
 void SoundController::SetVolumeOnSpecialSound(float value) {
-    if (AudioSource* source = specialAudioSource.Get()) source->SetVolume(value);
+    specialLoudness_ = value;
+    if (AudioSource* source = specialAudioSource.Get()) source->SetVolume(RunLoopsAudible() ? value : 0.0f);
 }
 
 void SoundController::SetVolumeOnSpecialPowerSound(float value) {
-    if (AudioSource* source = specialPowerAudioSource.Get()) source->SetVolume(value);
+    specialPowerLoudness_ = value;
+    if (AudioSource* source = specialPowerAudioSource.Get()) source->SetVolume(RunLoopsAudible() ? value : 0.0f);
 }
 
 void SoundController::StopSoundsWithFade() {

@@ -85,8 +85,15 @@ private:
     void FadeOutSound(engine::AudioSource* targetAudioSource, float fadeTime);
     void FadeInSound(engine::AudioSource* targetAudioSource, float fadeTime);
     // Loads into soundName and starts it looping on a special channel.
-    void StartSpecialChannel(engine::Ref<engine::AudioSource>& channel, engine::GameObject* soundHolder,
-                             const std::string& sound);
+    void StartSpecialChannel(engine::Ref<engine::AudioSource>& channel, float& loudness,
+                             engine::GameObject* soundHolder, const std::string& sound);
+    // The run's loops are effects, and silent while the game stands still.
+    bool RunLoopsAudible() const;
+    void ApplyRunLoudness();
+
+    // The loudness the run asked for on the two loop channels.
+    float specialLoudness_ = 0.0f;
+    float specialPowerLoudness_ = 0.0f;
 };
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "game/scene/JumpTutorial.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/PlayerController.h"
@@ -16,8 +16,16 @@ using engine::Rigidbody;
 
 namespace {
 
-// The second source of the sound holder is paused while the hero is held.
-constexpr size_t kHeldSource = 1;
+// The footsteps are stopped while the hero is held. Found by what they play: which source
+// stands second on the holder depends on the way the player came.
+constexpr const char* kHeldClip = "FootstepSound";
+
+engine::AudioSource* HeldSource(const std::vector<engine::Ref<engine::AudioSource>>& sources) {
+    for (const auto& ref : sources)
+        if (engine::AudioSource* source = ref.Get(); source && source->clip() && source->clip()->name() == kHeldClip)
+            return source;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -45,8 +53,7 @@ void JumpTutorial::OnTriggerEnter(engine::Collider& other) {
     audio.clear();
     if (GameObject* holder = GameObject::Find("SoundHolder"))
         for (engine::AudioSource* source : holder->GetComponents<engine::AudioSource>()) audio.emplace_back(source);
-    if (audio.size() > kHeldSource)
-        if (engine::AudioSource* source = audio[kHeldSource].Get()) source->Stop();
+    if (engine::AudioSource* source = HeldSource(audio)) source->Stop();
 
     tutorial::ShowHint(jumpTutorialPanel.Get(), true, "JumpTutorial");
     tutorial::Hold(hero ? hero->gameObject() : nullptr, Rigidbody::FreezePositionX, true);
@@ -56,7 +63,7 @@ void JumpTutorial::OnTriggerEnter(engine::Collider& other) {
 }
 
 void JumpTutorial::Update() {
-    if (engine::Input::touchCount() > 0) OnJumpDetected();
+    if (tutorial::TouchReachesRun(playerController.Get())) OnJumpDetected();
 }
 
 void JumpTutorial::OnJumpDetected() {
@@ -67,8 +74,7 @@ void JumpTutorial::OnJumpDetected() {
     tutorial::FreezeHeroAnimation(hero, false);
     tutorial::ShowHint(jumpTutorialPanel.Get(), false, "JumpTutorial");
     triggered = false;
-    if (audio.size() > kHeldSource)
-        if (engine::AudioSource* source = audio[kHeldSource].Get()) source->Play();
+    if (engine::AudioSource* source = HeldSource(audio)) source->Play();
 }
 
 void JumpTutorial::OnDestroy() {

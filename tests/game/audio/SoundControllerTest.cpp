@@ -335,6 +335,39 @@ TEST_F(SoundControllerTest, MutingHoldsMusicAndEffectsButLeavesTheRunsChannels) 
     EXPECT_FLOAT_EQ(Fx().volume(), 0.9f);
 }
 
+// The run's loops are effects: silent with the effects switched off and while the game is
+// paused; the loudness the run asked for comes back with both.
+TEST_F(SoundControllerTest, TheRunsLoopsFollowTheEffectsSwitchAndThePause) {
+    Frames(1);
+    sc->AddSpecialSound(holder, "FootstepSound");
+    sc->AddSpecialPowerSound(holder, "hoverSound");
+    sc->SetVolumeOnSpecialSound(1.0f);
+    sc->SetVolumeOnSpecialPowerSound(1.0f);
+    AudioSource& steps = *sc->specialAudioSource;
+    AudioSource& hover = *sc->specialPowerAudioSource;
+
+    sc->ChangeFxState();
+    Frames(1);
+    EXPECT_EQ(steps.volume(), 0.0f);
+    EXPECT_EQ(hover.volume(), 0.0f);
+    sc->SetVolumeOnSpecialSound(1.0f);
+    EXPECT_EQ(steps.volume(), 0.0f);
+    sc->ChangeFxState();
+    Frames(1);
+    EXPECT_EQ(steps.volume(), 1.0f);
+    EXPECT_EQ(hover.volume(), 1.0f);
+
+    engine::Time::SetTimeScale(0.0f);
+    Frames(1);
+    EXPECT_EQ(steps.volume(), 0.0f);
+    EXPECT_EQ(hover.volume(), 0.0f);
+    EXPECT_TRUE(steps.isPlaying());
+    engine::Time::SetTimeScale(1.0f);
+    Frames(1);
+    EXPECT_EQ(steps.volume(), 1.0f);
+    EXPECT_EQ(hover.volume(), 1.0f);
+}
+
 TEST_F(SoundControllerTest, StopAllSoundsStopsMusicAndEffectsWithoutMuting) {
     Frames(1);
     sc->AddFxSound(holder, "ButtonSound", true);
