@@ -1,13 +1,13 @@
 #include "game/menus/InGameController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/menus/PausePopupController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -89,7 +89,7 @@ void InGameController::UpdateSpecialButtonActive(bool value) {
 void InGameController::PerformClickActions(engine::GameObject* button) {
     if (!button) return;
     if (button->name == "PauseButton_InGame") {
-        engine::Time::SetTimeScale(0.0f);
+        PausePopupController::HoldRun();
         LoadPopup(PopupNames::PausePopup);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/PlayerController.h"
@@ -46,7 +45,7 @@ void DJumpTutorial::OnTriggerEnter(engine::Collider& other) {
 }
 
 void DJumpTutorial::Update() {
-    if (engine::Input::touchCount() > 0) OnJumpDetected();
+    if (tutorial::TouchReachesRun(playerController.Get())) OnJumpDetected();
 }
 
 void DJumpTutorial::OnJumpDetected() {

@@ -4,8 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/PlayerInputController.h"
 
 namespace game::tutorial {
 
@@ -35,6 +37,12 @@ void FreezeHeroAnimation(PlayerController* hero, bool frozen) {
     engine::Transform* model = hero->transform()->GetChild(1);
     if (!model) return;
     if (auto* animator = model->gameObject()->GetComponent<engine::Animator>()) animator->SetFrozen(frozen);
+}
+
+bool TouchReachesRun(const PlayerController* hero) {
+    if (engine::Input::touchCount() == 0) return false;
+    const PlayerInputController* mapping = hero ? hero->playerInputController.Get() : nullptr;
+    return !mapping || !mapping->suspended();
 }
 
 }  // namespace game::tutorial

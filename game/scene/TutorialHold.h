@@ -21,5 +21,8 @@ void Hold(engine::GameObject* obj, unsigned freezeBits, bool hold);
 // Stops the Animator on the hero's second child where it is, or lets it go on.
 void FreezeHeroAnimation(PlayerController* hero, bool frozen);
 
+// A touch is on the screen and reaches the run (not while the pause popup holds the input).
+bool TouchReachesRun(const PlayerController* hero);
+
 }  // namespace tutorial
 }  // namespace game
