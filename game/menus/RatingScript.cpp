@@ -14,8 +14,10 @@ void RatingScript::Reflect(engine::TypeBuilder<RatingScript>& t) {
 }
 
 void RatingScript::RateUs() {
+    game::UpgradeController* shop = UpgradeController.Get();
+    if (shop && !shop->LikeRewardOffered()) return;
     Links::OpenSocialWebPage();
-    if (game::UpgradeController* shop = UpgradeController.Get()) shop->BuySkin();
+    if (shop) shop->BuySkin();
     else engine::Log::Error("{}: no shop to grant the skin", ToString());
     gameObject()->SetActive(false);
 }

@@ -329,6 +329,8 @@ void UpgradeController::ModifyBuySkinButton() {
         }
     } else {
         SetActive(buySkinButton.Get(), false);
+        // The like button belongs to skin 2 while it is not owned.
+        SetActive(likeButton.Get(), false);
     }
     DressPreview(s);
 }
@@ -353,7 +355,14 @@ void UpgradeController::BuySkin() {
     if (FirstSixSkinsOwned()) SubmitAchiev(kSoFabulous);
 }
 
+// Any other skin would be bought for nothing.
+bool UpgradeController::LikeRewardOffered() const { return selectedSkin == kLikeSkin && !SkinOwned(selectedSkin); }
+
 void UpgradeController::LikeReward() {
+    if (!LikeRewardOffered()) {
+        SetActive(likeButton.Get(), false);
+        return;
+    }
     Links::OpenSocialWebPage();
     BuySkin();
     SetActive(likeButton.Get(), false);

@@ -81,6 +81,8 @@ public:
     void BuySkin();
     // The reward for visiting the social page: skin 2 for nothing.
     void LikeReward();
+    // Skin 2 is selected and not owned: the only time the like reward is offered.
+    bool LikeRewardOffered() const;
     void UpdateWeapons();
     void ActivateDeactivateWeaponObjects(bool value);
     void ActivateDeactivateArmorObjects(bool value);

@@ -295,6 +295,26 @@ TEST_F(UpgradeTest, TheRatingControlGrantsTheSameRewardAndHidesItself) {
     EXPECT_FALSE(like->activeSelf());
 }
 
+// The like button belongs to skin 2 while it is not owned; from any other skin neither the
+// button nor the like control buys anything.
+TEST_F(UpgradeTest, TheLikeRewardIsOfferedOnlyForSkinTwoNotOwned) {
+    store->SetInt("money", 50);
+    OpenShop();
+    Click("SelectSkin2");
+    ASSERT_TRUE(Shown("likeButton"));
+    Click("SelectSkin1");
+    EXPECT_FALSE(Shown("likeButton"));
+
+    GameObject* like = engine::SceneManager::Instance().CreateObject("LikeControl");
+    auto* rating = like->AddComponent<game::RatingScript>();
+    rating->UpgradeController = Shop();
+    rating->RateUs();
+    EXPECT_EQ(Save()->currentSkin, 1);
+    EXPECT_EQ(Save()->skinOwned[2], 1);
+    EXPECT_EQ(services_->Submitted(AchievementNames::beautiful), 0);
+    EXPECT_FALSE(Log::Contains("analytics event: skin 1"));
+}
+
 TEST_F(UpgradeTest, OwningTheFirstSixSkinsAfterAPurchaseOrTheLikeRewardSubmitsSoFabulous) {
     struct Case {
         std::vector<int> owned;
