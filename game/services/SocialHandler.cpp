@@ -35,10 +35,18 @@ void SocialHandler::SubmitAchiev(int achievmentIndex) {
         return;
     }
     const AchievementNames achievement = allAchievements[static_cast<size_t>(achievmentIndex)];
-    engine::Log::Info("achievement submitted: {}", game::ToString(achievement));
+    // The shop repeats one submission every frame while its condition holds.
+    const bool repeatTold = repeatsTold_.count(achievement) > 0;
+    if (!repeatTold) engine::Log::Info("achievement submitted: {}", game::ToString(achievement));
     engine::Ref<SocialHandler> self = this;
-    GameServices::SubmitAchievement(achievement, [self](bool success, GameServicesResult code) {
-        if (SocialHandler* handler = self.Get()) handler->AchievementSubmitted(success, code);
+    GameServices::SubmitAchievement(achievement, [self, achievement, repeatTold](bool success, GameServicesResult code) {
+        SocialHandler* handler = self.Get();
+        if (!handler) return;
+        if (code == GameServicesResult::AchievementAlreadySubmitted) {
+            if (repeatTold) return;
+            handler->repeatsTold_.insert(achievement);
+        }
+        handler->AchievementSubmitted(success, code);
     });
 }
 

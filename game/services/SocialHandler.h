@@ -6,6 +6,7 @@
 #include "game/services/LeaderboardNames.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,8 @@ private:
 
     std::vector<AchievementNames> allAchievements;
     std::vector<LeaderboardNames> allLeaderboards;
+    // Achievements whose repeated submission has been told once; later repeats go unlogged.
+    std::set<AchievementNames> repeatsTold_;
 };
 
 }  // namespace game

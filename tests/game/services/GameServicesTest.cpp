@@ -85,7 +85,7 @@ TEST_F(GameServicesTest, AchievementUnlocksOnceAndARepeatIsHarmless) {
     Log::ClearCapture();
     social->SubmitAchiev(12);
     social->SubmitAchiev(12);
-    EXPECT_EQ(Log::Count("Submit achievement result: True message:AchievementAlreadySubmitted"), 2u);
+    EXPECT_EQ(Log::Count("Submit achievement result: True message:AchievementAlreadySubmitted"), 1u);
     EXPECT_FALSE(ErrorLogged("Achivement failed"));
     EXPECT_EQ(Local().writes(), writes) << "a repeat writes nothing";
     EXPECT_EQ(Local().UnlockedAt(AchievementNames::beautiful), unlocked);
@@ -96,6 +96,22 @@ TEST_F(GameServicesTest, AchievementUnlocksOnceAndARepeatIsHarmless) {
     ResetProviders();
     EXPECT_EQ(Local().UnlockedAt(AchievementNames::beautiful), unlocked);
     EXPECT_TRUE(Local().UnlockedAt(AchievementNames::game_over).empty());
+}
+
+// The shop submits its achievement every frame while its condition holds: the repeats reach the
+// provider, but the log and the debug view tell of the first repeat only.
+TEST_F(GameServicesTest, ARepeatedSubmissionIsLoggedOnce) {
+    SignedInLocal();
+    auto* social = MakeObject("Root")->AddComponent<game::SocialHandler>();
+    Frames(1);
+    for (int i = 0; i < 120; ++i) social->SubmitAchiev(16);
+    EXPECT_EQ(Log::Count("achievement submitted: game_over"), 2u);
+    EXPECT_EQ(Log::Count("Submit achievement result: True message:Success"), 1u);
+    EXPECT_EQ(Log::Count("Submit achievement result: True message:AchievementAlreadySubmitted"), 1u);
+    EXPECT_EQ(Local().writer().lines().size(), 2u);
+    // Another achievement is told of as before.
+    social->SubmitAchiev(12);
+    EXPECT_EQ(Log::Count("achievement submitted: beautiful"), 1u);
 }
 
 TEST_F(GameServicesTest, SubmissionOutsideTheTableIsAnErrorOnly) {
