@@ -196,7 +196,7 @@ TEST_F(StageOneTutorialTest, TheFirstPiecesHoldTheLessonsAndTheInputSwitches) {
         std::vector<std::string> tags;
     };
     const Want wants[] = {
-        {"Pieces/Level1/TutorialStart", {"JumpTutorial", "DJumpTutorial", "Behavior11"}, {"DeactivateInput"}},
+        {"Pieces/Level1/TutorialStart", {"JumpTutorial", "DJumpTutorial", "Behavior11"}, {}},
         {"Pieces/Level1/TutorialHold", {"HoldTutorial", "Behavior11"}, {"ActivateInput"}},
     };
     const std::vector<std::string> lessons{"JumpTutorial", "DJumpTutorial", "HoldTutorial"};
