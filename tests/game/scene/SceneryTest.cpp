@@ -162,5 +162,18 @@ TEST_F(SceneryTest, FpsDisplayCapsTheFrameRateAtThirtyForGood) {
     EXPECT_EQ(engine::Time::targetFrameRate(), 30);
 }
 
+// Every scene of the game places the frame-rate component, so a window runs at 30 frames a
+// second whichever scene it starts in.
+TEST_F(SceneryTest, EverySceneFixesTheFrameRateAtThirty) {
+    for (const char* scene : {"Boot", "TitleScreen", "Upgrade", "LevelSelect", "Level_1", "Level_2", "Level_3",
+                              "EngineDemo"}) {
+        SCOPED_TRACE(scene);
+        engine::Engine::Reset();
+        engine::Time::SetTargetFrameRate(-1);
+        ASSERT_TRUE(engine::SceneManager::Instance().LoadSceneNow(scene));
+        EXPECT_EQ(engine::Time::targetFrameRate(), 30);
+    }
+}
+
 }  // namespace
 }  // namespace scenetest
