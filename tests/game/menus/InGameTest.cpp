@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/LevelController.h"
+#include "engine/input/Input.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/PlayerInputController.h"
 #include "game/menus/InGameController.h"
@@ -193,6 +194,46 @@ TEST_F(InGameTest, PauseStopsTimeAndResumeWaitsForTheSlideToEnd) {
     // A second pause works the same way.
     PauseAndWait();
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+}
+
+// A pause during the hold lesson (time scale 0) resumes to 0, so the lesson still waits; while
+// the popup is up neither keys nor the hold buttons reach the hero's flags, and afterwards they do.
+TEST_F(InGameTest, PauseGivesBackTheTimeScaleItFoundAndHoldsTheInputOff) {
+    BootStage();
+    game::PlayerInputController* mapping = Obj("Player")->GetComponent<game::PlayerInputController>();
+    ASSERT_TRUE(mapping->playerInputViewIsActive);
+    Flags().special = true;
+    Time::SetTimeScale(0.0f);
+
+    PauseAndWait();
+    EXPECT_FALSE(Flags().special) << "a held flag is dropped by the pause";
+    engine::Input::InjectKey(engine::Key::LeftControl, true);
+    engine::Input::InjectKey(engine::Key::Space, true);
+    Frames(2);
+    Gc()->GetButtonsController()->TriggerButtonPressed(Obj("SpecialButton_InGameInterface"));
+    EXPECT_FALSE(Flags().special);
+    EXPECT_FALSE(Flags().jump);
+    engine::Input::InjectKey(engine::Key::LeftControl, false);
+    engine::Input::InjectKey(engine::Key::Space, false);
+
+    Click("ResumeButton_PausePopup");
+    const engine::Ref<GameObject> popup = Popup();
+    ASSERT_TRUE(RunUntil([&] { return !popup; }, 1.0f));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(mapping->playerInputViewIsActive);
+    engine::Input::InjectKey(engine::Key::LeftControl, true);
+    Frames(1);
+    EXPECT_TRUE(Flags().special);
+    engine::Input::InjectKey(engine::Key::LeftControl, false);
+    Frames(1);
+
+    // From a running game the resume gives back 1.
+    Time::SetTimeScale(1.0f);
+    PauseAndWait();
+    Click("ResumeButton_PausePopup");
+    const engine::Ref<GameObject> second = Popup();
+    ASSERT_TRUE(RunUntil([&] { return !second; }, 1.0f));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(InGameTest, RestartReloadsTheSameLevelWithANewRunAndTheSameMoney) {

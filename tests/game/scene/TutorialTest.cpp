@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
+#include "game/audio/SoundController.h"
 #include "game/scene/DJumpTutorial.h"
 #include "game/scene/HoldTutorial.h"
 #include "game/scene/JumpTutorial.h"
@@ -173,6 +174,33 @@ TEST_F(TutorialTest, JumpStopPausesTheSecondSoundHolderSource) {
     EXPECT_FALSE(second->isPlaying());
     Touch();
     EXPECT_TRUE(second->isPlaying());
+}
+
+// Through the menus the effects channel stands before the footsteps on the holder: the stop
+// still silences the footsteps, found by their clip, and leaves the effects alone.
+TEST_F(TutorialTest, JumpStopSilencesTheFootstepsWhereverTheyStand) {
+    GameObject* holder = GameObject::Find("SoundHolder");
+    for (engine::AudioSource* s : holder->GetComponents<engine::AudioSource>()) engine::Engine::Get().DestroyImmediate(s);
+    game::SoundController* sound = game::GameController::current->GetSoundController();
+    sound->loopAudioSource.Reset();
+    sound->fxAudioSource.Reset();
+    sound->specialAudioSource.Reset();
+    sound->specialPowerAudioSource.Reset();
+    sound->AddLoopSound(holder, "MainSound");
+    sound->AddFxSound(holder, "ButtonSound", true);
+    sound->AddSpecialSound(holder, "FootstepSound");
+    sound->AddSpecialPowerSound(holder, "hoverSound");
+    engine::AudioSource* fx = sound->fxAudioSource.Get();
+    engine::AudioSource* steps = sound->specialAudioSource.Get();
+    ASSERT_EQ(holder->GetComponents<engine::AudioSource>().at(1), fx);
+    ASSERT_TRUE(fx->isPlaying());
+
+    auto* jump = Stop<JumpTutorial>(3.0f);
+    ASSERT_TRUE(StepUntilTriggered(jump));
+    EXPECT_FALSE(steps->isPlaying());
+    EXPECT_TRUE(fx->isPlaying());
+    Touch();
+    EXPECT_TRUE(steps->isPlaying());
 }
 
 TEST_F(TutorialTest, DoubleJumpStopLeavesTheSoundsAlone) {
