@@ -4,15 +4,22 @@
 #include "game/gameplay/Autopilot.h"
 #include "game/gameplay/LevelLauncher.h"
 #include "game/services/Initializer.h"
+#include "game/services/ServicesConfig.h"
 #include "game/shell/GameOptions.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     CLI::App cli{"Jetstride: a side-scrolling endless runner"};
     engine::AppOptions o;
     o.title = "Jetstride";
+    o.appName = "jetstride";
     o.firstScene = "TitleScreen";
+    o.assetRoots = {JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR};
+    if (const char* override = std::getenv("JETSTRIDE_ASSETS"); override && *override) o.assetOverride = override;
+    o.appLinkSchemes = [] { return game::ServicesConfig::Current().appLinkSchemes; };
     std::string dataDir;
     cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (deterministic frames)");
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default ~/.local/share/jetstride)");
@@ -21,6 +28,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first");
     cli.add_option("--script", o.script, "Run a scenario script beside the game");
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
+    cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen (desktop fullscreen) instead of a window");
+    cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context, as a phone does");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the rendered frame and exit");
     cli.add_option("--screenshot-at", o.screenshotAt, "Seconds of game time before the screenshot")->needs(shot);
     auto& dev = game::GameOptions::Current();

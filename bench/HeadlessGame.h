@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/AssetFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineComponents.h"
@@ -40,9 +41,10 @@ struct HeadlessGame {
             engine::Log::Init({}, true);
             engine::RegisterEngineComponents();
             game::RegisterGameComponents();
-            engine::SceneManager::SetAssetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
-            if (auto layers = engine::SceneManager::ResolveAsset("config/layers.json"); !layers.empty())
-                engine::Layers::Load(layers);
+            engine::AssetFiles::SetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
+            std::string layers, error;
+            if (engine::AssetFiles::Read("config/layers.json", layers, error))
+                engine::Layers::Load(layers, "config/layers.json");
             return true;
         }();
         (void)once;

@@ -2,6 +2,7 @@
 #include "engine/core/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -23,7 +24,7 @@ void BM_DrawDemoFrame(benchmark::State& state) {
     if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Log::Init({}, true);
     engine::RegisterEngineComponents();
-    engine::SceneManager::SetAssetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
+    engine::AssetFiles::SetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
     std::string error;
     std::unique_ptr<engine::Platform> platform = engine::CreateSdlPlatform("render bench", 1280, 720, error);
     if (!platform) {

@@ -5,10 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/platform/AssetFiles.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace engine {
 
@@ -85,13 +84,12 @@ void Animator::Awake() {
 void Animator::LoadController() {
     if (controller_.empty()) return;
     const std::string relative = controller_ + ".json";
-    const auto file = SceneManager::ResolveAsset(relative);
-    if (file.empty()) {
+    std::string text, error;
+    if (!AssetFiles::Read(relative, text, error)) {
         Log::Error("{}: controller {} not found", ToString(), controller_);
         return;
     }
-    std::ifstream in(file);
-    const auto j = nlohmann::json::parse(in, nullptr, false, true);
+    const auto j = nlohmann::json::parse(text, nullptr, false, true);
     ControllerContext ctx(relative);
     if (!j.is_object()) {
         ctx.Fail("not a JSON object of animator fields");

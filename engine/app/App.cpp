@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 
+#include "engine/app/FramePacer.h"
 #include "engine/audio/AudioScenarioCommands.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -9,6 +10,8 @@
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AssetFiles.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
@@ -21,36 +24,14 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/tween/TweenSystem.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
-constexpr float kMaxFrame = 1.0f / 3.0f;
 
-std::vector<std::filesystem::path> AssetRootsFromEnvironment() {
-    std::vector<std::filesystem::path> roots;
-    if (const char* env = std::getenv("JETSTRIDE_ASSETS"); env && *env) roots.emplace_back(env);
-    roots.emplace_back(JETSTRIDE_ASSET_DIR);
-    roots.emplace_back(JETSTRIDE_GENERATED_DIR);
-    return roots;
-}
-
-std::vector<std::string> AppLinkSchemes() {
-    std::vector<std::string> schemes;
-    const auto file = SceneManager::ResolveAsset("config/game.json");
-    if (file.empty()) return schemes;
-    std::ifstream in(file);
-    auto j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_object() && j.contains("appLinkSchemes") && j["appLinkSchemes"].is_array())
-        for (const auto& s : j["appLinkSchemes"])
-            if (s.is_string()) schemes.push_back(s.get<std::string>());
-    return schemes;
-}
+constexpr const char* kLayersAsset = "config/layers.json";
 }  // namespace
 
 struct App::Services {
@@ -69,13 +50,6 @@ App::~App() {
     SettingsStore::SetCurrent(nullptr);
 }
 
-std::filesystem::path App::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "jetstride";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local/share/jetstride";
-    return std::filesystem::current_path() / "jetstride-data";
-}
-
 void App::AddSystem(std::unique_ptr<System> system) {
     Engine::Get().AddSystem(system.get());
     systems_.push_back(std::move(system));
@@ -83,8 +57,8 @@ void App::AddSystem(std::unique_ptr<System> system) {
 
 bool App::Setup(int& exitCode) {
     Log::Init(options_.logFile);
-    SceneManager::SetAssetRoots(AssetRootsFromEnvironment());
-    if (auto layers = SceneManager::ResolveAsset("config/layers.json"); !layers.empty()) Layers::Load(layers);
+    AssetFiles::SetRoots(options_.assetRoots, options_.assetOverride);
+    if (std::string layers, error; AssetFiles::Read(kLayersAsset, layers, error)) Layers::Load(layers, kLayersAsset);
     Random::Seed(options_.seed);
     Time::Reset();
     AddSystem(std::make_unique<UiSystem>());
@@ -103,10 +77,11 @@ bool App::Setup(int& exitCode) {
         }
     }
 
-    if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+    options_.dataDir = DataFolder::Choose(options_.dataDir, options_.appName);
     services_->store = std::make_unique<SettingsStore>(options_.dataDir / "prefs.db");
     SettingsStore::SetCurrent(services_->store.get());
-    services_->device = std::make_unique<DesktopDevice>(AppLinkSchemes(), !options_.headless);
+    services_->device = std::make_unique<DesktopDevice>(
+        options_.appLinkSchemes ? options_.appLinkSchemes() : std::vector<std::string>{}, !options_.headless);
     Device::SetCurrent(services_->device.get());
 
     if (scenario_) {
@@ -121,7 +96,8 @@ bool App::Setup(int& exitCode) {
     const bool wantWindow = !options_.headless || !options_.screenshot.empty();
     if (wantWindow) {
         std::string error;
-        platform_ = CreateSdlPlatform(options_.title, options_.width, options_.height, error);
+        platform_ = CreateSdlPlatform({options_.title, options_.width, options_.height, options_.fullscreen, options_.gles},
+                                      error);
         if (!platform_) {
             Log::Error("cannot open a window: {}", error);
             exitCode = 2;
@@ -148,9 +124,11 @@ int App::Run() {
         return 1;
     }
 
-    const bool fixedFrames = !platform_->windowed() || !options_.screenshot.empty();
-    const long screenshotFrame =
-        options_.screenshot.empty() ? -1 : std::max(1L, std::lround(options_.screenshotAt / kHeadlessFrame));
+    // Scripted and screenshot runs step fixed frames in a window too, so their pictures repeat.
+    const FramePacer pacer(!platform_->windowed() || !options_.screenshot.empty() || scenario_);
+    const long screenshotFrame = options_.screenshot.empty()
+                                     ? -1
+                                     : std::max(1L, std::lround(options_.screenshotAt / FramePacer::kFixedFrame));
     long frame = 0;
     double last = platform_->Now();
     while (true) {
@@ -165,19 +143,23 @@ int App::Run() {
         const double start = platform_->Now();
         if (!platform_->PollEvents()) break;
         Input::BeginFrame();
-        float dt = kHeadlessFrame;
-        if (!fixedFrames) dt = static_cast<float>(std::min<double>(start - last, kMaxFrame));
+        const float dt = pacer.FrameTime(start, last);
         last = start;
-        if (platform_->windowed()) platform_->BeginDraw();
+        const bool background = pacer.InBackground(platform_->hidden());
+        const bool draw = platform_->windowed() && !background;
+        Engine::Get().renderEnabled = draw;
+        if (draw) platform_->BeginDraw();
         Engine::Get().Step(dt);
         ++frame;
         if (frame == screenshotFrame) {
             const bool ok = TakeScreenshot(options_.screenshot);
             return ok ? 0 : 1;
         }
-        if (platform_->windowed()) {
+        if (background) {
+            platform_->WaitForEvents(pacer.BackgroundWait(start, platform_->Now(), Time::targetFrameRate()));
+        } else if (draw) {
             platform_->Present();
-            if (!fixedFrames) platform_->SleepUntilNextFrame(start, Time::targetFrameRate());
+            if (!pacer.fixedFrames()) platform_->SleepUntilNextFrame(start, Time::targetFrameRate());
         }
         if (Device::Current().quitRequested()) {
             Log::Info("quit");

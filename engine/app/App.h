@@ -24,9 +24,20 @@ struct AppOptions {
     std::string screenshot;
     float screenshotAt = 0.5f;
     std::string title = "App";
+    // Names the saved-data folder when no dataDir is given.
+    std::string appName = "app";
     std::string firstScene;
+    // Asset folders in search order, and a folder whose files win over them.
+    std::vector<std::filesystem::path> assetRoots;
+    std::filesystem::path assetOverride;
+    // The app-link schemes that links may open besides http and https; asked once the
+    // assets and the store are set up.
+    std::function<std::vector<std::string>()> appLinkSchemes;
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;
+    // An OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+    bool gles = false;
 };
 
 // The app loop: sets up log, store, device and platform, loads the first scene, runs frames
@@ -45,7 +56,6 @@ public:
     int Run();
 
     const AppOptions& options() const { return options_; }
-    static std::filesystem::path DefaultDataDir();
 
 private:
     bool Setup(int& exitCode);

@@ -1,14 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/platform/AssetFiles.h"
 
 #include <cmath>
 #include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <span>
 
 namespace engine {
 
@@ -73,13 +72,9 @@ struct Decoded {
     std::vector<float> samples;
 };
 
-bool Decode(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool Decode(const std::string& name, const std::string& text, Decoded& out, std::string& error) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::filesystem::path file(name);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = file.string() + " is not a WAV file";
         return false;
@@ -151,14 +146,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& assetPath) {
     if (auto it = Cache().find(assetPath); it != Cache().end()) return it->second;
     const bool hasExtension = assetPath.size() > 4 && assetPath.compare(assetPath.size() - 4, 4, ".wav") == 0;
     const std::string relative = hasExtension ? assetPath : assetPath + ".wav";
-    const auto file = SceneManager::ResolveAsset(relative);
-    if (file.empty()) {
-        Log::Error("audio: no clip {} ({} is in no asset folder)", assetPath, relative);
+    std::string bytes, error;
+    if (!AssetFiles::Read(relative, bytes, error)) {
+        Log::Error("audio: no clip {} ({})", assetPath, error);
         return nullptr;
     }
-    std::string error;
     Decoded decoded;
-    if (!Decode(file, decoded, error)) {
+    if (!Decode(relative, bytes, decoded, error)) {
         Log::Error("audio: clip {}: {}", assetPath, error);
         return nullptr;
     }

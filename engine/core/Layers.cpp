@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace engine {
 
@@ -21,20 +20,15 @@ std::array<std::string, 32>& Layers::Names() {
     return names;
 }
 
-bool Layers::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("layers: cannot read {}", file.string());
-        return false;
-    }
-    auto j = nlohmann::json::parse(in, nullptr, false, true);
+bool Layers::Load(const std::string& text, const std::string& source) {
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
     if (!j.is_object() || !j.contains("layers") || !j["layers"].is_object()) {
-        Log::Error("layers: {} has no \"layers\" table", file.string());
+        Log::Error("layers: {} has no \"layers\" table", source);
         return false;
     }
     for (auto& [name, idx] : j["layers"].items()) {
         if (!idx.is_number_integer() || idx.get<int>() < 0 || idx.get<int>() > 31) {
-            Log::Error("layers: {}: layer {} needs a number from 0 to 31", file.string(), name);
+            Log::Error("layers: {}: layer {} needs a number from 0 to 31", source, name);
             continue;
         }
         Set(idx.get<int>(), name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -9,7 +9,8 @@ namespace engine {
 // The 32 named layers (assets/config/layers.json: {"layers": {"Ground": 8, ...}}).
 class Layers {
 public:
-    static bool Load(const std::filesystem::path& file);
+    // Reads the table from the file's text; `source` names it in error lines.
+    static bool Load(const std::string& text, const std::string& source);
     static int NameToLayer(const std::string& name);  // -1 when unknown
     static const std::string& LayerToName(int layer);
     static void Set(int layer, const std::string& name);

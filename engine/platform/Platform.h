@@ -29,6 +29,10 @@ public:
     virtual bool windowed() const = 0;
     // Turns window and input events into Input injections; false once the window closes.
     virtual bool PollEvents() = 0;
+    // Minimised or hidden (on a phone: in the background): nothing should be drawn.
+    virtual bool hidden() const { return false; }
+    // Blocks until an event arrives or the time is up (background frames).
+    virtual void WaitForEvents(double seconds) { (void)seconds; }
     // Starts a frame's drawing (clears it).
     virtual void BeginDraw() {}
     virtual void Present() {}
@@ -57,7 +61,19 @@ public:
     double Now() const override;
 };
 
-// A window with an OpenGL 3.3 core context through SDL2.
-std::unique_ptr<Platform> CreateSdlPlatform(const std::string& title, int width, int height, std::string& error);
+struct WindowSettings {
+    std::string title;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // OpenGL ES 3.0 instead of OpenGL 3.3 core.
+    bool gles = false;
+};
+
+// A window with an OpenGL 3.3 core (or ES 3.0) context through SDL2.
+std::unique_ptr<Platform> CreateSdlPlatform(const WindowSettings& settings, std::string& error);
+inline std::unique_ptr<Platform> CreateSdlPlatform(const std::string& title, int width, int height, std::string& error) {
+    return CreateSdlPlatform(WindowSettings{title, width, height}, error);
+}
 
 }  // namespace engine

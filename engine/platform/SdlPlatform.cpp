@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FingerPointers.h"
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
@@ -30,7 +31,6 @@ bool MapKey(SDL_Keycode code, Key& out) {
 }
 
 constexpr int kMousePointer = 0;
-constexpr int kTouchBase = 100;
 
 class SdlPlatform : public Platform {
 public:
@@ -40,20 +40,23 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool Init(const std::string& title, int w, int h, std::string& error) {
+    bool Init(const WindowSettings& settings, std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return false;
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   settings.width, settings.height, flags);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -70,7 +73,8 @@ public:
         readPixels_ = reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>(
             SDL_GL_GetProcAddress("glReadPixels"));
         UpdateSize();
-        Log::Info("window {}x{} with OpenGL", Screen::width(), Screen::height());
+        Log::Info("window {}x{}{} with OpenGL{}", Screen::width(), Screen::height(),
+                  settings.fullscreen ? " (fullscreen)" : "", settings.gles ? " ES" : "");
         return true;
     }
 
@@ -82,9 +86,9 @@ public:
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: open = false; break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-                    break;
+                case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;
+                case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
+                case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     Key k;
@@ -101,19 +105,25 @@ public:
                     if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerUp(kMousePointer);
                     break;
                 case SDL_FINGERDOWN:
-                    Input::InjectPointerDown(kTouchBase + static_cast<int>(e.tfinger.fingerId), FromFinger(e.tfinger.x, e.tfinger.y));
+                    Input::InjectPointerDown(fingers_.Down(e.tfinger.touchId, e.tfinger.fingerId),
+                                             FromFinger(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERMOTION:
-                    Input::InjectPointerMove(kTouchBase + static_cast<int>(e.tfinger.fingerId), FromFinger(e.tfinger.x, e.tfinger.y));
+                    if (const int id = fingers_.Find(e.tfinger.touchId, e.tfinger.fingerId); id >= 0)
+                        Input::InjectPointerMove(id, FromFinger(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERUP:
-                    Input::InjectPointerUp(kTouchBase + static_cast<int>(e.tfinger.fingerId));
+                    if (const int id = fingers_.Up(e.tfinger.touchId, e.tfinger.fingerId); id >= 0) Input::InjectPointerUp(id);
                     break;
                 default: break;
             }
         }
         return open;
     }
+
+    bool hidden() const override { return hidden_; }
+
+    void WaitForEvents(double seconds) override { SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000.0)); }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
 
@@ -139,6 +149,17 @@ public:
     }
 
 private:
+    void WindowEvent(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+            default: break;
+        }
+    }
     void UpdateSize() {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -158,6 +179,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    FingerPointers fingers_;
+    bool hidden_ = false;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     void (*clear_)(GLbitfield) = nullptr;
     void (*clearColor_)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
@@ -174,9 +197,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdlPlatform(const std::string& title, int width, int height, std::string& error) {
+std::unique_ptr<Platform> CreateSdlPlatform(const WindowSettings& settings, std::string& error) {
     auto p = std::make_unique<SdlPlatform>();
-    if (!p->Init(title, width, height, error)) return nullptr;
+    if (!p->Init(settings, error)) return nullptr;
     return p;
 }
 

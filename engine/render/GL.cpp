@@ -2,6 +2,8 @@
 
 #include "engine/platform/Platform.h"
 
+#include <string_view>
+
 namespace engine::gl {
 
 #define JETSTRIDE_GL_DEFINE(type, name) type name = nullptr;
@@ -10,6 +12,7 @@ JETSTRIDE_GL_FUNCTIONS(JETSTRIDE_GL_DEFINE)
 
 namespace {
 bool isLoaded = false;
+bool isEs = false;
 }
 
 bool Load(const Platform& platform, std::string& missing) {
@@ -22,10 +25,18 @@ bool Load(const Platform& platform, std::string& missing) {
     }
     JETSTRIDE_GL_FUNCTIONS(JETSTRIDE_GL_RESOLVE)
 #undef JETSTRIDE_GL_RESOLVE
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    isEs = version && std::string_view(version).starts_with("OpenGL ES");
     isLoaded = true;
     return true;
 }
 
 bool loaded() { return isLoaded; }
+bool es() { return isEs; }
+
+const char* ShaderHeader() {
+    if (isEs) return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    return "#version 330 core\n";
+}
 
 }  // namespace engine::gl

@@ -1,11 +1,10 @@
 #include "engine/render/MaterialLibrary.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/platform/AssetFiles.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace engine {
 
@@ -28,15 +27,13 @@ std::shared_ptr<const Material> MaterialLibrary::Load(const std::string& path) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     std::shared_ptr<const Material> result;
-    const auto file = SceneManager::ResolveAsset(key + ".json");
-    if (file.empty()) {
+    std::string text, error;
+    if (!AssetFiles::Read(key + ".json", text, error)) {
         Log::Error("material not found: {}", path);
     } else {
-        std::ifstream in(file);
-        const auto j = nlohmann::json::parse(in, nullptr, false, true);
+        const auto j = nlohmann::json::parse(text, nullptr, false, true);
         auto m = std::make_shared<Material>();
         m->name = key;
-        std::string error;
         if (j.is_discarded()) Log::Error("material {}: not valid JSON", path);
         else if (!Material::FromJson(j, *m, error)) Log::Error("material {}: {}", path, error);
         else result = std::move(m);

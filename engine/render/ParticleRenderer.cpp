@@ -14,8 +14,7 @@ using namespace gl;
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 iPosition;
+const char* kVertex = R"(layout(location = 0) in vec3 iPosition;
 layout(location = 1) in float iSize;
 layout(location = 2) in vec4 iColor;
 uniform mat4 uView;
@@ -33,8 +32,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* kFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {

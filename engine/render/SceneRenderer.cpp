@@ -16,8 +16,7 @@ using namespace gl;
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
@@ -42,8 +41,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kMeshFragment = R"(in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmissive;
@@ -81,8 +79,7 @@ void main() {
 }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
+const char* kSkyVertex = R"(out float vHeight;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vHeight = p.y * 0.5 + 0.5;
@@ -90,8 +87,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
+const char* kSkyFragment = R"(in float vHeight;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 out vec4 fragColor;

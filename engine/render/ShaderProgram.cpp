@@ -11,7 +11,8 @@ using namespace gl;
 namespace {
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
     const GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {ShaderHeader(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -15,7 +15,8 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // False with the compiler's log in `error`.
+    // Sources without a #version line: the context's header goes first. False with the
+    // compiler's log in `error`.
     bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string& error);
     void Use() const;
     bool valid() const { return program_ != 0; }

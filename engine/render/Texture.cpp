@@ -35,9 +35,12 @@ void Texture::Upload(int width, int height, Format format, const uint8_t* pixels
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-bool Texture::LoadFile(const std::string& file, std::string& error) {
+bool Texture::LoadImage(const std::string& encoded, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file.c_str(), &w, &h, &channels, 4), stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> data(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()), static_cast<int>(encoded.size()), &w,
+                              &h, &channels, 4),
+        stbi_image_free);
     if (!data) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
         return false;

@@ -17,9 +17,9 @@ public:
 
     // The first row lands at v = 0. Alpha is one byte a pixel.
     void Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth = true);
-    // Loads a PNG/JPG through stb_image, its bottom row at v = 0. False (texture untouched)
-    // when it cannot be read.
-    bool LoadFile(const std::string& file, std::string& error);
+    // Decodes a PNG/JPG file's bytes through stb_image, its bottom row at v = 0. False
+    // (texture untouched) when they cannot be decoded.
+    bool LoadImage(const std::string& encoded, std::string& error);
     void Bind(int unit) const;
 
     unsigned id() const { return id_; }

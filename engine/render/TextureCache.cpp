@@ -1,7 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/platform/AssetFiles.h"
 
 namespace engine {
 
@@ -19,11 +19,10 @@ const Texture& TextureCache::Get(const std::string& path) {
     auto it = textures_.find(path);
     if (it == textures_.end()) {
         std::unique_ptr<Texture> t;
-        const auto file = SceneManager::ResolveAsset(path);
-        std::string error = "not found";
-        if (!file.empty()) {
+        std::string bytes, error;
+        if (AssetFiles::Read(path, bytes, error)) {
             t = std::make_unique<Texture>();
-            if (!t->LoadFile(file.string(), error)) t.reset();
+            if (!t->LoadImage(bytes, error)) t.reset();
         }
         if (!t) Log::Error("texture {}: {}", path, error);
         it = textures_.emplace(path, std::move(t)).first;

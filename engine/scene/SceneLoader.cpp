@@ -5,17 +5,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 
 namespace {
 std::map<std::string, std::unique_ptr<nlohmann::json>>& Cache() {
     static std::map<std::string, std::unique_ptr<nlohmann::json>> cache;
+    // Other asset folders, other templates.
+    static uint64_t generation = AssetFiles::generation();
+    if (generation != AssetFiles::generation()) {
+        generation = AssetFiles::generation();
+        cache.clear();
+    }
     return cache;
 }
 constexpr int kMaxTemplateDepth = 16;
@@ -28,14 +33,12 @@ int& TemplateDepth() {
 const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second.get();
-    const auto file = SceneManager::ResolveAsset(path + ".json");
-    if (file.empty()) return nullptr;
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    const std::string file = path + ".json";
+    std::string text, error;
+    if (!AssetFiles::Read(file, text, error)) return nullptr;
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
     if (j.is_discarded() || !j.is_object()) {
-        Log::Error("loader: {}: not a valid object file", file.string());
+        Log::Error("loader: {}: not a valid object file", file);
         return nullptr;
     }
     return (cache[path] = std::make_unique<nlohmann::json>(std::move(j))).get();

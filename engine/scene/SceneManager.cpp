@@ -4,10 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -16,11 +15,6 @@ int& LoaderBuildDepth();
 }
 
 namespace {
-std::vector<std::filesystem::path>& Roots() {
-    static std::vector<std::filesystem::path> roots;
-    return roots;
-}
-
 struct BuildScope {
     BuildScope() { ++detail::LoaderBuildDepth(); }
     ~BuildScope() { --detail::LoaderBuildDepth(); }
@@ -38,28 +32,12 @@ SceneManager& SceneManager::Instance() {
     return manager;
 }
 
-void SceneManager::SetAssetRoots(std::vector<std::filesystem::path> roots) {
-    Roots() = std::move(roots);
-    SceneLoader::ClearCache();
-}
-const std::vector<std::filesystem::path>& SceneManager::assetRoots() { return Roots(); }
-
-std::filesystem::path SceneManager::ResolveAsset(const std::string& relative) {
-    if (relative.empty() || relative.find("..") != std::string::npos || relative.front() == '/') return {};
-    for (const auto& root : Roots()) {
-        std::error_code ec;
-        auto p = root / relative;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    }
-    return {};
-}
-
 bool SceneManager::SceneExists(const std::string& name) const {
-    return !ResolveAsset("scenes/" + name + ".json").empty();
+    return AssetFiles::Exists("scenes/" + name + ".json");
 }
 
 bool SceneManager::TemplateExists(const std::string& templatePath) const {
-    return !ResolveAsset(templatePath + ".json").empty();
+    return AssetFiles::Exists(templatePath + ".json");
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
@@ -78,14 +56,12 @@ void SceneManager::PerformPendingLoad() {
 }
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
-    const auto file = ResolveAsset("scenes/" + name + ".json");
-    if (file.empty()) {
+    const std::string file = "scenes/" + name + ".json";
+    std::string text, error;
+    if (!AssetFiles::Read(file, text, error)) {
         Log::Error("scene not found: {}", name);
         return false;
     }
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
 
     for (System* s : Engine::Get().systems()) s->SceneUnloading();
     // The old scene's objects go; persistent roots stay.
@@ -96,7 +72,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         if (GameObject* g = r.Get()) Engine::Get().DestroyImmediate(g);
 
     activeScene_ = name;
-    BuildFromJson(ss.str(), file.string(), nullptr);
+    BuildFromJson(text, file, nullptr);
     for (System* s : Engine::Get().systems()) s->SceneLoaded();
     sceneLoaded.Raise(name);
     return true;

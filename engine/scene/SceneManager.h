@@ -4,7 +4,6 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,12 +58,6 @@ public:
     bool LoadSceneNow(const std::string& name);
     void PerformPendingLoad();
     void Clear();
-
-    // Where assets and generated assets are looked up, in order.
-    static void SetAssetRoots(std::vector<std::filesystem::path> roots);
-    static const std::vector<std::filesystem::path>& assetRoots();
-    // First existing file for an asset path ("Sounds/X.wav"); empty when none.
-    static std::filesystem::path ResolveAsset(const std::string& relative);
 
     // Builds objects from a JSON text (the loader); exposed for tests and fuzzing.
     // Returns the new roots, already awake; nullptr-free. `source` names the file in errors.

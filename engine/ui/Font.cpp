@@ -1,19 +1,20 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFiles.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Assets, copied from the system's DejaVu fonts at build time.
+constexpr const char* kRegularAsset = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldAsset = "fonts/DejaVuSans-Bold.ttf";
 constexpr int kPadding = 2;
 
 struct CodeRange {
@@ -38,25 +39,28 @@ Font::~Font() = default;
 Font* Font::Get(bool bold) {
     struct Slot {
         bool tried = false;
+        uint64_t assetGeneration = 0;
         std::unique_ptr<Font> font;
     };
     static Slot slots[2];
     Slot& s = slots[bold ? 1 : 0];
-    if (!s.tried) {
+    // A face that failed is tried again once the asset folders change.
+    if (!s.tried || (!s.font && s.assetGeneration != AssetFiles::generation())) {
         s.tried = true;
-        s.font = Load(bold ? kBoldPath : kRegularPath);
+        s.assetGeneration = AssetFiles::generation();
+        s.font = Load(bold ? kBoldAsset : kRegularAsset);
     }
     return s.font.get();
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("font: cannot read {}", path);
+    std::string bytes, error;
+    if (!AssetFiles::Read(path, bytes, error)) {
+        Log::Error("font: {}", error);
         return nullptr;
     }
     std::unique_ptr<Font> f(new Font());
-    f->ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->ttf_.assign(bytes.begin(), bytes.end());
     f->info_ = std::make_unique<stbtt_fontinfo>();
     const unsigned char* data = f->ttf_.data();
     if (f->ttf_.empty() || !stbtt_InitFont(f->info_.get(), data, stbtt_GetFontOffsetForIndex(data, 0))) {

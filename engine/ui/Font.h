@@ -39,8 +39,8 @@ public:
 
     // The shared regular / bold face (DejaVu Sans); nullptr when the file cannot be loaded.
     static Font* Get(bool bold);
-    // Loads a face from a file; nullptr (and an error line) when it cannot.
-    static std::unique_ptr<Font> Load(const std::string& path);
+    // Bakes the TrueType asset at that asset path; nullptr (and an error line) when it fails.
+    static std::unique_ptr<Font> Load(const std::string& asset);
     ~Font();
 
     // Atlas bitmap, one byte of coverage a pixel, top row first.

@@ -69,16 +69,39 @@ std::string NotInteractableReason(const GameObject& g) {
     return {};
 }
 
-bool RequireUp(std::string& f) {
-    if (!Input::IsPointerDown(kPointer)) return true;
-    f = "the pointer is already down (lift it with release or touch up first)";
+// Fingers a script can put down at once, 0 to 9 (0 is the one click, press and release use).
+constexpr int kFingers = 10;
+
+// The optional finger argument at `index`; finger 0 when the line has none.
+bool FingerArg(const Line& l, size_t index, int& finger, std::string& f) {
+    finger = kPointer;
+    if (l.args.size() <= index) return true;
+    float v = 0.0f;
+    if (ParseCoord(l.args[index], v) && v >= 0.0f && v < kFingers && v == static_cast<float>(static_cast<int>(v))) {
+        finger = static_cast<int>(v);
+        return true;
+    }
+    f = "the finger must be a whole number from 0 to " + std::to_string(kFingers - 1) + ", not " + l.args[index];
     return false;
 }
 
-bool RequireDown(std::string& f) {
-    if (Input::IsPointerDown(kPointer)) return true;
-    f = "no pointer is down";
+bool RequireUp(std::string& f, int finger = kPointer) {
+    if (!Input::IsPointerDown(finger)) return true;
+    f = finger == kPointer ? "the pointer is already down (lift it with release or touch up first)"
+                           : "finger " + std::to_string(finger) + " is already down (lift it with touch up first)";
     return false;
+}
+
+bool RequireDown(std::string& f, int finger = kPointer) {
+    if (Input::IsPointerDown(finger)) return true;
+    f = finger == kPointer ? "no pointer is down" : "finger " + std::to_string(finger) + " is not down";
+    return false;
+}
+
+bool TouchAt(const Line& l, glm::vec2& p, int& finger, std::string& f) {
+    if (!ParseCoord(l.args[0], p.x) || !ParseCoord(l.args[1], p.y))
+        return f = "expects X Y in pixels and an optional finger", false;
+    return FingerArg(l, 2, finger, f);
 }
 
 }  // namespace
@@ -110,23 +133,24 @@ void RegisterUiScenarioCommands() {
         Input::InjectPointerUp(kPointer);
         return true;
     });
-    ScenarioRunner::Register("touch down", 2, 2, [](const Line& l, std::string& f) {
+    ScenarioRunner::Register("touch down", 2, 3, [](const Line& l, std::string& f) {
         glm::vec2 p;
-        if (!ParseCoord(l.args[0], p.x) || !ParseCoord(l.args[1], p.y)) return f = "expects X Y in pixels", false;
-        if (!RequireUp(f)) return false;
-        Input::InjectPointerDown(kPointer, p);
+        int finger = kPointer;
+        if (!TouchAt(l, p, finger, f) || !RequireUp(f, finger)) return false;
+        Input::InjectPointerDown(finger, p);
         return true;
     });
-    ScenarioRunner::Register("touch move", 2, 2, [](const Line& l, std::string& f) {
+    ScenarioRunner::Register("touch move", 2, 3, [](const Line& l, std::string& f) {
         glm::vec2 p;
-        if (!ParseCoord(l.args[0], p.x) || !ParseCoord(l.args[1], p.y)) return f = "expects X Y in pixels", false;
-        if (!RequireDown(f)) return false;
-        Input::InjectPointerMove(kPointer, p);
+        int finger = kPointer;
+        if (!TouchAt(l, p, finger, f) || !RequireDown(f, finger)) return false;
+        Input::InjectPointerMove(finger, p);
         return true;
     });
-    ScenarioRunner::Register("touch up", 0, 0, [](const Line&, std::string& f) {
-        if (!RequireDown(f)) return false;
-        Input::InjectPointerUp(kPointer);
+    ScenarioRunner::Register("touch up", 0, 1, [](const Line& l, std::string& f) {
+        int finger = kPointer;
+        if (!FingerArg(l, 0, finger, f) || !RequireDown(f, finger)) return false;
+        Input::InjectPointerUp(finger);
         return true;
     });
     ScenarioRunner::Register("expect text", 2, 2, [](const Line& l, std::string& f) {

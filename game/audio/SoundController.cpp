@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ std::shared_ptr<const AudioClip> SoundController::LoadSoundByName(const std::str
                                                                   const std::string& folderName) {
     const std::string path = folderName.empty() ? soundName : folderName + "/" + soundName;
     // No asset under that name is not an error; a file that does not decode is.
-    if (engine::SceneManager::ResolveAsset(path + ".wav").empty() && engine::SceneManager::ResolveAsset(path).empty())
+    if (engine::AssetFiles::Find(path + ".wav").empty() && engine::AssetFiles::Find(path).empty())
         return nullptr;
     auto clip = AudioClip::Load(path);
     if (!clip) {

@@ -1,15 +1,14 @@
 #include "game/services/ServicesConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "game/services/ServiceFiles.h"
 #include "game/shell/GameOptions.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace game {
 
@@ -30,7 +29,7 @@ Cache& Cached() {
 // A test or a new launch with other assets or another data directory reads the file anew.
 std::string CacheKey() {
     std::string key = ServiceFiles::DataDir().string();
-    for (const auto& root : engine::SceneManager::assetRoots()) key += "|" + root.string();
+    key += "|" + std::to_string(engine::AssetFiles::generation());
     return key;
 }
 
@@ -98,6 +97,9 @@ ServicesConfig ServicesConfig::FromText(const std::string& text, const std::stri
     ReadString(links, "socialAppLink", c.socialAppLink, source);
     ReadString(links, "socialPage", c.socialPage, source);
     ReadString(links, "privacyPolicy", c.privacyPolicy, source);
+    if (root.contains("appLinkSchemes") && root["appLinkSchemes"].is_array())
+        for (const auto& s : root["appLinkSchemes"])
+            if (s.is_string()) c.appLinkSchemes.push_back(s.get<std::string>());
 
     const json& services = Section(root, "gameServices", source);
     ReadBool(services, "offline", c.servicesOffline, source);
@@ -120,16 +122,14 @@ ServicesConfig ServicesConfig::FromText(const std::string& text, const std::stri
     return c;
 }
 
-ServicesConfig ServicesConfig::Load(const std::filesystem::path& file) {
-    if (file.empty()) return {};
-    std::ifstream in(file);
-    if (!in) {
-        engine::Log::Error("cannot read {}, the services use their defaults", file.string());
+ServicesConfig ServicesConfig::Load(const std::string& asset) {
+    if (!engine::AssetFiles::Exists(asset)) return {};
+    std::string text, error;
+    if (!engine::AssetFiles::Read(asset, text, error)) {
+        engine::Log::Error("{}, the services use their defaults", error);
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), file.string());
+    return FromText(text, engine::AssetFiles::Find(asset).string());
 }
 
 const ServicesConfig& ServicesConfig::Current() {
@@ -137,7 +137,7 @@ const ServicesConfig& ServicesConfig::Current() {
     const std::string key = CacheKey();
     if (!cache.config || cache.key != key) {
         cache.key = key;
-        cache.config = Load(engine::SceneManager::ResolveAsset("config/game.json"));
+        cache.config = Load(kAsset);
         if (const int every = GameOptions::Current().interstitialEvery; every >= 0)
             cache.config->interstitialEvery = every;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@ struct ServicesConfig {
     std::string socialAppLink;
     std::string socialPage;
     std::string privacyPolicy;
+    // Schemes of app links the device may open besides http and https.
+    std::vector<std::string> appLinkSchemes;
 
     // Game-services side: sign-in fails when offline.
     bool servicesOffline = false;
@@ -30,8 +31,10 @@ struct ServicesConfig {
     std::string AchievementId(const std::string& name) const;
     std::string LeaderboardId(const std::string& name) const;
 
-    // A missing file gives the defaults; a broken one logs an error and gives them too.
-    static ServicesConfig Load(const std::filesystem::path& file);
+    static constexpr const char* kAsset = "config/game.json";
+
+    // A missing asset gives the defaults; a broken one logs an error and gives them too.
+    static ServicesConfig Load(const std::string& asset);
     static ServicesConfig FromText(const std::string& text, const std::string& source);
     // game.json of the asset roots, with the command-line override applied; read again when the
     // asset roots or the data directory change.

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
 
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         engine::Log::Init({}, true);
-        engine::SceneManager::SetAssetRoots({JETSTRIDE_ASSET_DIR});
+        engine::AssetFiles::SetRoots({JETSTRIDE_ASSET_DIR});
         engine::RegisterEngineComponents();
         game::RegisterGameComponents();
         return true;

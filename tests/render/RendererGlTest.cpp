@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -186,13 +187,13 @@ TEST_F(RendererGlTest, TexturesAreUprightOnScreen) {
     std::filesystem::create_directories(root / "Textures");
     const uint8_t png[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
     ASSERT_TRUE(stbi_write_png((root / "Textures/RedOverBlue.png").c_str(), 2, 2, 4, png, 8));
-    auto roots = SceneManager::assetRoots();
-    SceneManager::SetAssetRoots({root});
+    auto roots = engine::AssetFiles::roots();
+    engine::AssetFiles::SetRoots({root});
     MeshRenderer* q = Add("quad", {0, 0, 0}, {1, 1, 1, 1});
     q->texture = "Textures/RedOverBlue.png";
     q->transform()->SetLocalScale({6, 6, 1});
     Draw();
-    SceneManager::SetAssetRoots(roots);
+    engine::AssetFiles::SetRoots(roots);
     const glm::vec3 top = camera->WorldToScreenPoint({0, 2, 0});
     const glm::vec3 bottom = camera->WorldToScreenPoint({0, -2, 0});
     ExpectNear(At(static_cast<int>(top.x), static_cast<int>(top.y)), {1, 0, 0}, 0.05f, "upper half");

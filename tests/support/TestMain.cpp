@@ -1,5 +1,6 @@
 #include "engine/core/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
 
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     engine::Log::Init({}, true);
-    engine::SceneManager::SetAssetRoots({JETSTRIDE_TEST_ASSET_DIR, JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
+    engine::AssetFiles::SetRoots({JETSTRIDE_TEST_ASSET_DIR, JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     return RUN_ALL_TESTS();

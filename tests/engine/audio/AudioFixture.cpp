@@ -1,6 +1,7 @@
 #include "AudioFixture.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetFiles.h"
 
 #include <cstring>
 #include <fstream>
@@ -55,10 +56,10 @@ void WriteWav(const std::filesystem::path& file, const WavFormat& wav, int64_t f
 void AudioFixture::SetUp() {
     EngineFixture::SetUp();
     assetDir = dataDir / "assets";
-    savedRoots_ = engine::SceneManager::assetRoots();
+    savedRoots_ = engine::AssetFiles::roots();
     auto roots = savedRoots_;
     roots.insert(roots.begin(), assetDir);
-    engine::SceneManager::SetAssetRoots(roots);
+    engine::AssetFiles::SetRoots(roots);
     engine::AudioClip::ClearCache();
     engine::AudioMixer::Shared().Clear();
     engine::Engine::Get().AddSystem(&audio);
@@ -69,7 +70,7 @@ void AudioFixture::TearDown() {
     engine::Engine::Get().RemoveSystem(&audio);
     engine::AudioMixer::Shared().Clear();
     engine::AudioClip::ClearCache();
-    engine::SceneManager::SetAssetRoots(savedRoots_);
+    engine::AssetFiles::SetRoots(savedRoots_);
 }
 
 std::string AudioFixture::WriteClip(const std::string& name, float seconds, uint16_t channels) {

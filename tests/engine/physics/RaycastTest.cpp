@@ -2,6 +2,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AssetFiles.h"
 
 using engine::Physics;
 using engine::RaycastHit;
@@ -122,7 +123,9 @@ TEST_F(RaycastTest, HitsTheChildColliderOfABodyThatMoved) {
 }
 
 TEST_F(RaycastTest, LayerNamesComeFromTheConfigFile) {
-    ASSERT_TRUE(engine::Layers::Load(engine::SceneManager::ResolveAsset("config/layers.json")));
+    std::string text, error;
+    ASSERT_TRUE(engine::AssetFiles::Read("config/layers.json", text, error)) << error;
+    ASSERT_TRUE(engine::Layers::Load(text, "config/layers.json"));
     EXPECT_EQ(engine::Layers::NameToLayer("Ground"), kGround);
     EXPECT_EQ(engine::Layers::NameToLayer("Obstacle"), kObstacle);
     Ground(kGround);

@@ -32,10 +32,10 @@ protected:
     }
 
     // Runs a script as the app does (commands, then a frame, until it ends), then lifts
-    // the pointer if the script left it down.
+    // the fingers the script left down.
     bool Run(const std::string& script, std::string& failure) {
         const bool ok = RunScript(script, failure);
-        engine::Input::InjectPointerUp(0);
+        for (int finger = 0; finger < 10; ++finger) engine::Input::InjectPointerUp(finger);
         Frames(1);
         return ok;
     }
@@ -72,6 +72,11 @@ TEST_F(UiScenarioTest, PointerCommandsTapAndDrag) {
         {"press Play\nframes 1\nrelease Other\nframes 1\n", "0"},
         {"touch down 760 540\nframes 1\ntouch move 800 560\ntouch up\nframes 1\n", "1"},
         {"touch down 760 540\ntouch move 100 100\ntouch up\nframes 1\n", "0"},
+        // Each finger is its own pointer: one rests elsewhere while another taps, and a finger
+        // that slides off cancels only its own tap.
+        {"touch down 100 100\nframes 1\ntouch down 760 540 1\nframes 1\ntouch up 1\nframes 1\n", "1"},
+        {"touch down 760 540 2\ntouch down 760 540\nframes 1\ntouch move 100 100 2\ntouch up 2\ntouch up\nframes 1\n",
+         "1"},
     };
     for (const Case& c : cases) {
         label->text = "0";
@@ -104,6 +109,12 @@ TEST_F(UiScenarioTest, ExpectationsPassAndFailNamingWhatWasFound) {
         {"touch up\n", "no pointer is down"},
         {"press Play\ntouch down 5 5\n", "already down"},
         {"touch down 1 two\n", "expects X Y"},
+        {"touch up 3\n", "finger 3 is not down"},
+        {"touch down 5 5 1\ntouch down 6 6 1\n", "finger 1 is already down"},
+        {"touch move 5 5 4\n", "finger 4 is not down"},
+        {"touch down 1 1 10\n", "from 0 to 9"},
+        {"touch down 1 1 1.5\n", "whole number"},
+        {"touch up finger\n", "whole number"},
     };
     for (const Case& c : cases) {
         group->interactable = c.groupInteractable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/AssetFiles.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/SceneManager.h"
 
@@ -15,15 +16,15 @@ namespace testsupport {
 // lifetime (the clip cache is emptied on both ends).
 class TempSounds {
 public:
-    explicit TempSounds(std::filesystem::path root) : root_(std::move(root)), saved_(engine::SceneManager::assetRoots()) {
+    explicit TempSounds(std::filesystem::path root) : root_(std::move(root)), saved_(engine::AssetFiles::roots()) {
         std::filesystem::create_directories(root_ / "Sounds");
         auto roots = saved_;
         roots.insert(roots.begin(), root_);
-        engine::SceneManager::SetAssetRoots(roots);
+        engine::AssetFiles::SetRoots(roots);
         engine::AudioClip::ClearCache();
     }
     ~TempSounds() {
-        engine::SceneManager::SetAssetRoots(saved_);
+        engine::AssetFiles::SetRoots(saved_);
         engine::AudioClip::ClearCache();
     }
     TempSounds(const TempSounds&) = delete;

@@ -1,6 +1,7 @@
 // The three stage scenes and their pieces, loaded from the real assets: every name the run
 // looks up is there, nothing fails to load, and the hero runs, lands and jumps on them.
 
+#include "engine/platform/AssetFiles.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Layers.h"
@@ -32,7 +33,9 @@ protected:
         ShellFixture::SetUp();
         // The layer names of the game's config, as the app loads them.
         for (int l = 0; l < 32; ++l) savedLayers_[static_cast<size_t>(l)] = engine::Layers::LayerToName(l);
-        ASSERT_TRUE(engine::Layers::Load(engine::SceneManager::ResolveAsset("config/layers.json")));
+        std::string text, error;
+        ASSERT_TRUE(engine::AssetFiles::Read("config/layers.json", text, error)) << error;
+        ASSERT_TRUE(engine::Layers::Load(text, "config/layers.json"));
         physics_ = std::make_unique<engine::PhysicsSystem>();
         engine::Engine::Get().AddSystem(physics_.get());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/AssetFiles.h"
 #include "RunFixture.h"
 
 #include "engine/core/Random.h"
@@ -22,7 +23,7 @@ class TrackFixture : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        savedRoots_ = engine::SceneManager::assetRoots();
+        savedRoots_ = engine::AssetFiles::roots();
         engine::SceneLoader::ClearCache();
         engine::Random::Seed(7);
         engine::Time::SetTimeScale(1.0f);
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         RunFixture::TearDown();
         tweens.reset();
-        engine::SceneManager::SetAssetRoots(savedRoots_);
+        engine::AssetFiles::SetRoots(savedRoots_);
         engine::SceneLoader::ClearCache();
         engine::Time::SetTimeScale(1.0f);
     }
@@ -43,7 +44,7 @@ protected:
             std::filesystem::create_directories(file.parent_path());
             std::ofstream(file) << text;
         }
-        engine::SceneManager::SetAssetRoots({root, JETSTRIDE_ASSET_DIR});
+        engine::AssetFiles::SetRoots({root, JETSTRIDE_ASSET_DIR});
         engine::SceneLoader::ClearCache();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/AssetFiles.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -102,7 +103,7 @@ class ShellFixture : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        savedRoots_ = engine::SceneManager::assetRoots();
+        savedRoots_ = engine::AssetFiles::roots();
         engine::Screen::Set(1920, 1080);
         engine::Random::Seed(1);
         engine::Time::SetTimeScale(1.0f);
@@ -120,7 +121,7 @@ protected:
         audio_.reset();
         tweens_.reset();
         ui_.reset();
-        engine::SceneManager::SetAssetRoots(savedRoots_);
+        engine::AssetFiles::SetRoots(savedRoots_);
         engine::Screen::Set(1920, 1080);
         engine::Time::SetTimeScale(1.0f);
     }
@@ -221,7 +222,7 @@ protected:
         }
         std::vector<std::filesystem::path> roots{root};
         if (withGameAssets) roots.insert(roots.end(), savedRoots_.begin(), savedRoots_.end());
-        engine::SceneManager::SetAssetRoots(roots);
+        engine::AssetFiles::SetRoots(roots);
     }
 
     // Pieces of such scenes.
