@@ -7,8 +7,6 @@
 #include "render/RenderTestSupport.h"
 #include "support/EngineFixture.h"
 
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,60 +21,6 @@ namespace {
 
 // The app's window size (AppOptions).
 constexpr int kWidth = 1280, kHeight = 720;
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    // Mean colour of a rectangle given in screen pixels from the bottom-left corner.
-    glm::vec3 Mean(const engine::Rect& r) const {
-        glm::dvec3 sum(0.0);
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y)
-            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
-                const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-                sum += glm::dvec3(rgb[i], rgb[i + 1], rgb[i + 2]);
-                ++n;
-            }
-        return n ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(-1.0f);
-    }
-    // Mean absolute difference of a rectangle against another picture.
-    double Difference(const Png& other, const engine::Rect& r) const {
-        double sum = 0.0;
-        int n = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-                for (int c = 0; c < 3; ++c, ++n) {
-                    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3 +
-                                     static_cast<size_t>(c);
-                    sum += std::abs(static_cast<int>(rgb[i]) - static_cast<int>(other.rgb[i]));
-                }
-        return n ? sum / n : 0.0;
-    }
-};
-
-bool ReadPng(const std::filesystem::path& file, Png& out) {
-    int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file.c_str(), &out.width, &out.height, &channels, 3),
-                                                    stbi_image_free);
-    if (!data) return false;
-    out.rgb.assign(data.get(), data.get() + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
-    return true;
-}
-
-// Runs the game binary with a window; returns its exit code.
-int RunApp(const std::string& args, const std::filesystem::path& dir) {
-    testsupport::ChooseVideoDriver();
-    const std::string cmd = std::string("\"") + JETSTRIDE_EXE + "\" --seed 1 --data-dir \"" + (dir / "data").string() +
-                            "\" " + args + " >\"" + (dir / "out.txt").string() + "\" 2>&1";
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Lays the demo scene out for the window size, headless, to find where things are drawn.
 class ScreenshotTest : public testsupport::EngineFixture {
@@ -112,9 +56,9 @@ protected:
 
 TEST_F(ScreenshotTest, TheDemoSceneIsDrawn) {
     const auto shot = dataDir / "demo.png";
-    ASSERT_EQ(RunApp("--scene EngineDemo --screenshot \"" + shot.string() + "\"", dataDir), 0) << ReadText(dataDir / "out.txt");
-    Png png;
-    ASSERT_TRUE(ReadPng(shot, png));
+    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--scene EngineDemo --screenshot \"" + shot.string() + "\"", dataDir), 0) << testsupport::ReadText(dataDir / "out.txt");
+    testsupport::Png png;
+    ASSERT_TRUE(testsupport::ReadPng(shot, png));
     EXPECT_EQ(png.width, kWidth);
     EXPECT_EQ(png.height, kHeight);
 
@@ -145,10 +89,10 @@ TEST_F(ScreenshotTest, ScenarioScreenshotsShowTheClickedLabel) {
     const auto script = dataDir / "shots.scn";
     std::ofstream(script) << "wait 0.2\nscreenshot \"" << before.string() << "\"\nwait 0.1\nclick DemoButton\nwait 0.2\n"
                           << "expect text ClickLabel \"Clicked (1)\"\nscreenshot \"" << after.string() << "\"\nwait 0.1\n";
-    ASSERT_EQ(RunApp("--scene EngineDemo --script \"" + script.string() + "\"", dataDir), 0) << ReadText(dataDir / "out.txt");
-    Png a, b;
-    ASSERT_TRUE(ReadPng(before, a));
-    ASSERT_TRUE(ReadPng(after, b));
+    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--scene EngineDemo --script \"" + script.string() + "\"", dataDir), 0) << testsupport::ReadText(dataDir / "out.txt");
+    testsupport::Png a, b;
+    ASSERT_TRUE(testsupport::ReadPng(before, a));
+    ASSERT_TRUE(testsupport::ReadPng(after, b));
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     EXPECT_GT(a.Difference(b, rects["ClickLabel"]), 2.0);
