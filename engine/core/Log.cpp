@@ -44,11 +44,11 @@ void Log::Init(const std::string& filePath, bool quietConsole) {
             file->set_level(spdlog::level::debug);
             sinks.push_back(file);
         } catch (const spdlog::spdlog_ex& e) {
-            console->log(spdlog::details::log_msg("jetstride", spdlog::level::err,
+            console->log(spdlog::details::log_msg("log", spdlog::level::err,
                                                   fmt::format("cannot open log file {}: {}", filePath, e.what())));
         }
     }
-    auto logger = std::make_shared<spdlog::logger>("jetstride", sinks.begin(), sinks.end());
+    auto logger = std::make_shared<spdlog::logger>("log", sinks.begin(), sinks.end());
     logger->set_level(spdlog::level::debug);
     logger->set_pattern("[%l] %v");
     logger->flush_on(spdlog::level::info);

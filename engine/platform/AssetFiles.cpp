@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <system_error>
 
 namespace engine {
 
@@ -38,7 +39,8 @@ bool Safe(const std::string& relative) {
 // A regular file can be opened; a folder cannot (SDL opens folders on some systems).
 bool IsFile(const std::filesystem::path& file) {
     Stream s = Open(file);
-    return s && SDL_RWsize(s.get()) >= 0 && !std::filesystem::is_directory(file);
+    std::error_code ec;
+    return s && SDL_RWsize(s.get()) >= 0 && !std::filesystem::is_directory(file, ec);
 }
 
 }  // namespace

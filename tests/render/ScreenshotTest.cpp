@@ -7,6 +7,7 @@
 #include "render/RenderTestSupport.h"
 #include "support/EngineFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,26 @@ TEST_F(ScreenshotTest, ScenarioScreenshotsShowTheClickedLabel) {
     ASSERT_EQ(a.height, b.height);
     EXPECT_GT(a.Difference(b, rects["ClickLabel"]), 2.0);
     EXPECT_LT(a.Difference(b, SkyPatch()), 1.0);
+}
+
+TEST_F(ScreenshotTest, FullscreenFillsTheDisplay) {
+    testsupport::ChooseVideoDriver();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_DisplayMode mode{};
+    const int got = SDL_GetDesktopDisplayMode(0, &mode);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(got, 0) << SDL_GetError();
+    ASSERT_NE(mode.w, kWidth) << "the display is as wide as the window; nothing to tell apart";
+
+    const auto shot = dataDir / "full.png";
+    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--fullscreen --scene EngineDemo --screenshot \"" + shot.string() + "\"",
+                                  dataDir),
+              0)
+        << testsupport::ReadText(dataDir / "out.txt");
+    testsupport::Png png;
+    ASSERT_TRUE(testsupport::ReadPng(shot, png));
+    EXPECT_EQ(png.width, mode.w);
+    EXPECT_EQ(png.height, mode.h);
 }
 
 }  // namespace
