@@ -1,0 +1,111 @@
+// The SDL platform's own event handling: fingers and hiding, driven through SDL's queue.
+#include "engine/input/Input.h"
+#include "engine/platform/FingerPointers.h"
+#include "engine/platform/Platform.h"
+#include "render/RenderTestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ChooseVideoDriver();
+        engine::Input::Reset();
+        std::string error;
+        platform = engine::CreateSdlPlatform("platform test", kWidth, kHeight, error);
+        ASSERT_NE(platform, nullptr) << error;
+        window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        platform.reset();
+        engine::Input::Reset();
+    }
+
+    // A finger event at a place given as a fraction of the window, as SDL reports them.
+    static void PushFinger(Uint32 type, SDL_TouchID device, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void Frame() {
+        platform->PollEvents();
+        engine::Input::BeginFrame();
+    }
+    std::set<int> DownIds() const {
+        std::set<int> ids;
+        for (int i = 0; i < engine::Input::touchCount(); ++i)
+            if (engine::Input::GetTouch(i).phase != engine::PointerPhase::Ended) ids.insert(engine::Input::GetTouch(i).id);
+        return ids;
+    }
+
+    std::unique_ptr<engine::Platform> platform;
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(SdlPlatformTest, EachFingerIsItsOwnPointer) {
+    // Finger ids are 64 bits wide and only unique on their own device: the thumb on one
+    // device and a finger with the same low bits on another are two fingers.
+    constexpr SDL_FingerID kThumb = 0x100000001LL, kOther = 0x200000001LL;
+    PushFinger(SDL_FINGERDOWN, 3, kThumb, 0.9f, 0.9f);
+    Frame();
+    PushFinger(SDL_FINGERDOWN, 4, kOther, 0.25f, 0.5f);
+    Frame();
+    const std::set<int> both = DownIds();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both.count(0), 0u) << "a finger took the mouse's pointer";
+
+    // The second finger moves and lifts; the thumb stays where it is.
+    const int thumb = *both.begin();
+    PushFinger(SDL_FINGERMOTION, 4, kOther, 0.5f, 0.5f);
+    PushFinger(SDL_FINGERUP, 4, kOther, 0.5f, 0.5f);
+    Frame();
+    Frame();
+    EXPECT_EQ(DownIds(), std::set<int>{thumb});
+    EXPECT_TRUE(engine::Input::IsPointerDown(thumb));
+    const glm::vec2 at = engine::Input::PointerPosition(thumb);
+    EXPECT_NEAR(at.x, 0.9f * static_cast<float>(engine::Screen::width()), 1.0f);
+    EXPECT_NEAR(at.y, 0.1f * static_cast<float>(engine::Screen::height()), 1.0f);
+    // A finger SDL never reported down is ignored.
+    PushFinger(SDL_FINGERUP, 4, kThumb, 0.1f, 0.1f);
+    PushFinger(SDL_FINGERUP, 3, kThumb, 0.9f, 0.9f);
+    Frame();
+    Frame();
+    EXPECT_TRUE(DownIds().empty());
+}
+
+TEST_F(SdlPlatformTest, AHiddenWindowSaysSoUntilItIsShownAgain) {
+    Frame();
+    EXPECT_FALSE(platform->hidden());
+    SDL_HideWindow(window);
+    Frame();
+    EXPECT_TRUE(platform->hidden());
+    SDL_ShowWindow(window);
+    Frame();
+    EXPECT_FALSE(platform->hidden());
+    // A phone's background notice does the same.
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(platform->hidden());
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_FALSE(platform->hidden());
+}
+
+}  // namespace
