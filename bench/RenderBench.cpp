@@ -15,18 +15,20 @@
 #include <string>
 
 // CPU time to build and submit one frame of the engine demo scene (3D and canvas), in a real
-// GL context: under Xvfb, or SDL's offscreen driver when there is no display.
+// GL context (desktop OpenGL 3.3 core, and OpenGL ES 3.0): under Xvfb, or SDL's offscreen
+// driver when there is no display.
 
 namespace {
 
-void BM_DrawDemoFrame(benchmark::State& state) {
+void BM_DrawDemoFrame(benchmark::State& state, bool gles) {
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Log::Init({}, true);
     engine::RegisterEngineComponents();
     engine::AssetFiles::SetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
     std::string error;
-    std::unique_ptr<engine::Platform> platform = engine::CreateSdlPlatform("render bench", 1280, 720, error);
+    std::unique_ptr<engine::Platform> platform =
+        engine::CreateSdlPlatform({"render bench", 1280, 720, false, gles}, error);
     if (!platform) {
         state.SkipWithError(error.c_str());
         return;
@@ -58,7 +60,8 @@ void BM_DrawDemoFrame(benchmark::State& state) {
     }
     engine::Platform::SetCurrent(nullptr);
 }
-BENCHMARK(BM_DrawDemoFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_DrawDemoFrame, gl, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_DrawDemoFrame, gles, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
