@@ -96,8 +96,8 @@ bool App::Setup(int& exitCode) {
     const bool wantWindow = !options_.headless || !options_.screenshot.empty();
     if (wantWindow) {
         std::string error;
-        platform_ = CreateSdlPlatform({options_.title, options_.width, options_.height, options_.fullscreen, options_.gles},
-                                      error);
+        const WindowSettings window{options_.title, options_.width, options_.height, options_.fullscreen, options_.gles};
+        platform_ = CreateSdlPlatform(window, error);
         if (!platform_) {
             Log::Error("cannot open a window: {}", error);
             exitCode = 2;

@@ -113,7 +113,8 @@ public:
                         Input::InjectPointerMove(id, FromFinger(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERUP:
-                    if (const int id = fingers_.Up(e.tfinger.touchId, e.tfinger.fingerId); id >= 0) Input::InjectPointerUp(id);
+                    if (const int id = fingers_.Up(e.tfinger.touchId, e.tfinger.fingerId); id >= 0)
+                        Input::InjectPointerUp(id);
                     break;
                 default: break;
             }

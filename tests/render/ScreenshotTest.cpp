@@ -51,13 +51,17 @@ protected:
         return sky;
     }
 
+    // The game binary with a window; its output for a failure message.
+    int Run(const std::string& args) const { return testsupport::RunApp(JETSTRIDE_EXE, args, dataDir); }
+    std::string Output() const { return testsupport::ReadText(dataDir / "out.txt"); }
+
     std::unique_ptr<engine::UiSystem> ui;
     std::map<std::string, engine::Rect> rects;
 };
 
 TEST_F(ScreenshotTest, TheDemoSceneIsDrawn) {
     const auto shot = dataDir / "demo.png";
-    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--scene EngineDemo --screenshot \"" + shot.string() + "\"", dataDir), 0) << testsupport::ReadText(dataDir / "out.txt");
+    ASSERT_EQ(Run("--scene EngineDemo --screenshot \"" + shot.string() + "\""), 0) << Output();
     testsupport::Png png;
     ASSERT_TRUE(testsupport::ReadPng(shot, png));
     EXPECT_EQ(png.width, kWidth);
@@ -90,7 +94,7 @@ TEST_F(ScreenshotTest, ScenarioScreenshotsShowTheClickedLabel) {
     const auto script = dataDir / "shots.scn";
     std::ofstream(script) << "wait 0.2\nscreenshot \"" << before.string() << "\"\nwait 0.1\nclick DemoButton\nwait 0.2\n"
                           << "expect text ClickLabel \"Clicked (1)\"\nscreenshot \"" << after.string() << "\"\nwait 0.1\n";
-    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--scene EngineDemo --script \"" + script.string() + "\"", dataDir), 0) << testsupport::ReadText(dataDir / "out.txt");
+    ASSERT_EQ(Run("--scene EngineDemo --script \"" + script.string() + "\""), 0) << Output();
     testsupport::Png a, b;
     ASSERT_TRUE(testsupport::ReadPng(before, a));
     ASSERT_TRUE(testsupport::ReadPng(after, b));
@@ -110,10 +114,7 @@ TEST_F(ScreenshotTest, FullscreenFillsTheDisplay) {
     ASSERT_NE(mode.w, kWidth) << "the display is as wide as the window; nothing to tell apart";
 
     const auto shot = dataDir / "full.png";
-    ASSERT_EQ(testsupport::RunApp(JETSTRIDE_EXE, "--fullscreen --scene EngineDemo --screenshot \"" + shot.string() + "\"",
-                                  dataDir),
-              0)
-        << testsupport::ReadText(dataDir / "out.txt");
+    ASSERT_EQ(Run("--fullscreen --scene EngineDemo --screenshot \"" + shot.string() + "\""), 0) << Output();
     testsupport::Png png;
     ASSERT_TRUE(testsupport::ReadPng(shot, png));
     EXPECT_EQ(png.width, mode.w);
