@@ -123,13 +123,14 @@ ServicesConfig ServicesConfig::FromText(const std::string& text, const std::stri
 }
 
 ServicesConfig ServicesConfig::Load(const std::string& asset) {
-    if (!engine::AssetFiles::Exists(asset)) return {};
+    const auto file = engine::AssetFiles::Find(asset);
+    if (file.empty()) return {};
     std::string text, error;
-    if (!engine::AssetFiles::Read(asset, text, error)) {
+    if (!engine::AssetFiles::ReadFile(file, text, error)) {
         engine::Log::Error("{}, the services use their defaults", error);
         return {};
     }
-    return FromText(text, engine::AssetFiles::Find(asset).string());
+    return FromText(text, file.string());
 }
 
 const ServicesConfig& ServicesConfig::Current() {
