@@ -20,7 +20,9 @@ bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_DOWN: out = Key::Down; return true;
         case SDLK_LEFT: out = Key::Left; return true;
         case SDLK_RIGHT: out = Key::Right; return true;
-        case SDLK_ESCAPE: out = Key::Escape; return true;
+        // A phone's back button is the desktop's Escape.
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: out = Key::Escape; return true;
         case SDLK_RETURN: out = Key::Return; return true;
         case SDLK_BACKSPACE: out = Key::Backspace; return true;
         case SDLK_TAB: out = Key::Tab; return true;

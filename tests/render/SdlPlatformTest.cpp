@@ -1,4 +1,5 @@
-// The SDL platform's own event handling: fingers and hiding, driven through SDL's queue.
+// The SDL platform's own event handling: fingers, the back button and hiding, driven through
+// SDL's queue.
 #include "engine/input/Input.h"
 #include "engine/platform/FingerPointers.h"
 #include "engine/platform/Platform.h"
@@ -85,6 +86,20 @@ TEST_F(SdlPlatformTest, EachFingerIsItsOwnPointer) {
     Frame();
     Frame();
     EXPECT_TRUE(DownIds().empty());
+}
+
+TEST_F(SdlPlatformTest, ThePhonesBackButtonIsEscape) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(engine::Input::GetKeyUp(engine::Key::Escape));
 }
 
 TEST_F(SdlPlatformTest, AHiddenWindowSaysSoUntilItIsShownAgain) {
