@@ -1,4 +1,5 @@
 #include "engine/app/App.h"
+#include "engine/app/ScreenShape.h"
 #include "engine/core/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/gameplay/Autopilot.h"
@@ -32,6 +33,21 @@ int main(int argc, char** argv) {
     cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context, as a phone does");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the rendered frame and exit");
     cli.add_option("--screenshot-at", o.screenshotAt, "Seconds of game time before the screenshot")->needs(shot);
+    cli.add_option_function<std::string>(
+           "--window", [&o](const std::string& s) { engine::ScreenShape::ParseSize(s, o.width, o.height); },
+           "Window size in pixels, WxH (default 1280x720; headless 1920x1080)")
+        ->check(CLI::Validator(
+            [](std::string& s) { int w, h; return engine::ScreenShape::ParseSize(s, w, h) ? "" : "expects WxH, e.g. 1280x720"; },
+            "WxH"));
+    cli.add_option_function<std::string>(
+           "--safe-area", [&o](const std::string& s) { engine::ScreenShape::ParseInsets(s, o.safeArea); },
+           "Insets of the safe area in pixels, L,T,R,B (a notch, rounded corners)")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                engine::Insets in;
+                return engine::ScreenShape::ParseInsets(s, in) ? "" : "expects L,T,R,B in pixels, e.g. 80,0,80,0";
+            },
+            "L,T,R,B"));
     auto& dev = game::GameOptions::Current();
     cli.add_option("--level", dev.level, "Boot, then start this stage (1 to 3) as the level select would")
         ->check(CLI::Range(1, 3));

@@ -30,6 +30,11 @@
 namespace engine {
 
 namespace {
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+// Headless runs keep the reference resolution, so scenario pixel coordinates stay put.
+constexpr int kHeadlessWidth = 1920;
+constexpr int kHeadlessHeight = 1080;
 
 constexpr const char* kLayersAsset = "config/layers.json";
 }  // namespace
@@ -96,7 +101,9 @@ bool App::Setup(int& exitCode) {
     const bool wantWindow = !options_.headless || !options_.screenshot.empty();
     if (wantWindow) {
         std::string error;
-        const WindowSettings window{options_.title, options_.width, options_.height, options_.fullscreen, options_.gles};
+        const WindowSettings window{options_.title, options_.width > 0 ? options_.width : kWindowWidth,
+                                    options_.height > 0 ? options_.height : kWindowHeight, options_.fullscreen,
+                                    options_.gles};
         platform_ = CreateSdlPlatform(window, error);
         if (!platform_) {
             Log::Error("cannot open a window: {}", error);
@@ -105,7 +112,10 @@ bool App::Setup(int& exitCode) {
         }
     } else {
         platform_ = std::make_unique<HeadlessPlatform>();
+        Screen::Set(options_.width > 0 ? options_.width : kHeadlessWidth,
+                    options_.height > 0 ? options_.height : kHeadlessHeight);
     }
+    Screen::SetSafeInsets(options_.safeArea);
     Platform::SetCurrent(platform_.get());
     AddSystem(std::make_unique<AudioSystem>(options_.headless ? AudioSystem::Mode::Null : AudioSystem::Mode::Device));
     Engine::Get().renderEnabled = platform_->windowed();

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 
 class System;
-class Platform;
 class ScenarioRunner;
 
 struct AppOptions {
@@ -33,8 +34,11 @@ struct AppOptions {
     // The app-link schemes that links may open besides http and https; asked once the
     // assets and the store are set up.
     std::function<std::vector<std::string>()> appLinkSchemes;
-    int width = 1280;
-    int height = 720;
+    // The window's (or the headless screen's) size in pixels; 0 takes the mode's default:
+    // 1280 x 720 in a window, the reference 1920 x 1080 headless.
+    int width = 0;
+    int height = 0;
+    Insets safeArea;
     bool fullscreen = false;
     // An OpenGL ES 3.0 context instead of OpenGL 3.3 core.
     bool gles = false;

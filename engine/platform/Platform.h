@@ -7,7 +7,17 @@
 
 namespace engine {
 
-// The size of the drawing surface in pixels (headless: the reference 1920 x 1080).
+// Pixels kept clear of a screen edge (a notch, rounded corners).
+struct Insets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
+
+// The size of the drawing surface in pixels (headless: the reference 1920 x 1080) and the
+// insets of its safe area, where controls can be reached and nothing hides them.
 class Screen {
 public:
     static int width() { return width_; }
@@ -16,10 +26,13 @@ public:
         width_ = w;
         height_ = h;
     }
+    static const Insets& safeInsets() { return insets_; }
+    static void SetSafeInsets(const Insets& insets) { insets_ = insets; }
 
 private:
     static inline int width_ = 1920;
     static inline int height_ = 1080;
+    static inline Insets insets_{};
 };
 
 // What the app loop needs of the machine: events, a drawing surface and a clock.

@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -13,11 +14,20 @@ namespace engine {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("sortingOrder", &Canvas::sortingOrder);
     t.Field("referenceResolution", &Canvas::referenceResolution);
+    t.Field("screenMatchMode", &Canvas::screenMatchMode);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 Rect Canvas::pixelRect() {
     return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Rect Canvas::safePixelRect() {
+    const Rect screen = pixelRect();
+    const Insets& in = Screen::safeInsets();
+    const glm::vec2 lo = glm::min(glm::vec2(in.left, in.bottom), screen.max());
+    const glm::vec2 hi = glm::max(lo, screen.max() - glm::vec2(in.right, in.top));
+    return Rect::MinMax(lo, hi);
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -27,13 +37,20 @@ float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match)
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, ScreenMatchMode mode, float match) {
+    if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFactorFor(screen, reference, match);
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+    const glm::vec2 ratio = screen / reference;
+    return mode == ScreenMatchMode::Expand ? std::min(ratio.x, ratio.y) : std::max(ratio.x, ratio.y);
+}
+
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) {
         const Transform* p = transform()->parent();
         const Canvas* outer = p ? Of(*p->gameObject()) : nullptr;
         return outer ? outer->scaleFactor() : 1.0f;
     }
-    return ScaleFactorFor(pixelRect().size(), referenceResolution, matchWidthOrHeight);
+    return ScaleFactorFor(pixelRect().size(), referenceResolution, screenMatchMode, matchWidthOrHeight);
 }
 
 Canvas* Canvas::Of(const GameObject& obj) {

@@ -10,6 +10,7 @@ namespace engine {
 template <class T> class TypeBuilder;
 class CanvasGroup;
 class Image;
+class SafeArea;
 class Text;
 
 // A UI transform: a rectangle placed by anchors in the parent's rectangle.
@@ -75,6 +76,7 @@ public:
         Ref<Image> image;
         Ref<Text> text;
         Ref<CanvasGroup> group;
+        Ref<SafeArea> safeArea;
     };
     const Parts& parts() const { return parts_; }
     Parts& parts() { return parts_; }

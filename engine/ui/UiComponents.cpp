@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void RegisterUiComponents() {
     r.Register<Image, Graphic>("Image");
     r.Register<Text, Graphic>("Text");
     r.Register<Button>("Button");
+    r.Register<SafeArea>("SafeArea");
 }
 
 }  // namespace engine

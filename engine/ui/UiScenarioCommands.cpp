@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutCheck.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -160,6 +162,13 @@ void RegisterUiScenarioCommands() {
         if (!t) return f = l.args[0] + " has no Text", false;
         if (t->text == l.args[1]) return true;
         f = "expected " + l.args[0] + " to read \"" + l.args[1] + "\", found \"" + t->text + "\"";
+        return false;
+    });
+    ScenarioRunner::Register("expect layout-clean", 0, 0, [](const Line&, std::string& f) {
+        const std::vector<std::string> faults = LayoutCheck::RunOnScreen();
+        if (faults.empty()) return true;
+        f = "layout at " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + ": " + faults[0];
+        for (size_t i = 1; i < faults.size(); ++i) f += "; " + faults[i];
         return false;
     });
     ScenarioRunner::Register("expect interactable", 1, 1, [](const Line& l, std::string& f) {

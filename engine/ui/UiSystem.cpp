@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
                 groups.interactable = groups.interactable && group->interactable;
                 groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
             }
+            if (SafeArea* safe = parts.safeArea.Get()) safe->Fit(parentWorld, parentRect);
             const Rect own = rt.RectIn(parentRect);
             const glm::mat4 world = rt.screenRoot() ? rt.localToWorldMatrix() : parentWorld * rt.LocalMatrixIn(parentRect);
             UiNode n;
