@@ -11,7 +11,11 @@ namespace engine {
 void SafeArea::Reflect(TypeBuilder<SafeArea>&) {}
 
 void SafeArea::Awake() {
-    if (auto* rt = dynamic_cast<RectTransform*>(transform()); rt && !rt->parts().safeArea) rt->parts().safeArea = this;
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    if (!rt || rt->parts().safeArea) return;
+    rt->parts().safeArea = this;
+    anchorMin = rt->anchorMin();
+    anchorMax = rt->anchorMax();
 }
 
 void SafeArea::Fit(const glm::mat4& parentWorld, const Rect& parentRect) {
@@ -21,8 +25,10 @@ void SafeArea::Fit(const glm::mat4& parentWorld, const Rect& parentRect) {
     const glm::mat4 toLocal = glm::inverse(parentWorld);
     glm::vec2 lo(toLocal * glm::vec4(safe.min(), 0.0f, 1.0f));
     glm::vec2 hi(toLocal * glm::vec4(safe.max(), 0.0f, 1.0f));
-    const glm::vec2 a = glm::clamp((glm::min(lo, hi) - parentRect.min()) / parentRect.size(), 0.0f, 1.0f);
-    const glm::vec2 b = glm::clamp((glm::max(lo, hi) - parentRect.min()) / parentRect.size(), 0.0f, 1.0f);
+    const glm::vec2 from = glm::clamp((glm::min(lo, hi) - parentRect.min()) / parentRect.size(), 0.0f, 1.0f);
+    const glm::vec2 to = glm::clamp((glm::max(lo, hi) - parentRect.min()) / parentRect.size(), 0.0f, 1.0f);
+    const glm::vec2 a = from + anchorMin * (to - from);
+    const glm::vec2 b = from + anchorMax * (to - from);
     // Rounding noise would mark the layout changed every frame.
     constexpr float kEpsilon = 1e-5f;
     if (glm::all(glm::lessThan(glm::abs(a - rt->anchorMin()), glm::vec2(kEpsilon))) &&

@@ -130,6 +130,7 @@ void UpgradeController::Start() {
 
     ActivateDeactivateWeaponObjects(false);
     ActivateDeactivateArmorObjects(true);
+    MarkSelectedTab(true);
     currentPlayer = save->currentPlayer - 1;
     currentPrimaryWeapon = At(save->primaryWeaponUpgrades, currentPlayer) - 1;
     currentSecondaryWeapon = At(save->secondaryWeaponUpgrades, currentPlayer) - 1;
@@ -159,6 +160,13 @@ void UpgradeController::Update() {
         if (GameObject* first = players.front().Get()) first->transform().Rotate({0.0f, degrees, 0.0f});
 }
 
+void UpgradeController::MarkSelectedTab(bool armour) {
+    if (engine::Transform* mark = transform()->Find("ArmorsButton_Upgrade/ArmorsTabSelected"))
+        mark->gameObject()->SetActive(armour);
+    if (engine::Transform* mark = transform()->Find("WeaponButton_Upgrade/WeaponsTabSelected"))
+        mark->gameObject()->SetActive(!armour);
+}
+
 void UpgradeController::PerformClickActions(GameObject* button) {
     if (!button) return;
     const std::string& name = button->name;
@@ -173,10 +181,12 @@ void UpgradeController::PerformClickActions(GameObject* button) {
         UpdateWeapons();
         ActivateDeactivateWeaponObjects(true);
         ActivateDeactivateArmorObjects(false);
+        MarkSelectedTab(false);
     }
     if (name == "ArmorsButton_Upgrade") {
         ActivateDeactivateWeaponObjects(false);
         ActivateDeactivateArmorObjects(true);
+        MarkSelectedTab(true);
     }
     if (name == "ArrowLeft_Armor") MoveLeftArmor();
     if (name == "ArrowRight_Armor") MoveRightArmor();

@@ -106,6 +106,8 @@ private:
     void SubmitAchiev(int index);
     int32_t SkinCount() const;
     void ShowArmor();
+    // Shows which of the ARMOUR / WEAPONS tabs is up.
+    void MarkSelectedTab(bool armour);
     void MoveLeftWeapon(int32_t& index, const std::vector<engine::Ref<engine::GameObject>>& models,
                         engine::GameObject* leftArrow, engine::GameObject* rightArrow);
     void MoveRightWeapon(int32_t& index, const std::vector<engine::Ref<engine::GameObject>>& models,
