@@ -72,10 +72,14 @@ void LevelSelectController::Start() {
     }
 
     const engine::SettingsStore* store = engine::SettingsStore::Current();
-    if (!store || store->GetInt("tutorial") != 1) {
+    const bool firstRunDone = store && store->GetInt("tutorial") == 1;
+    if (!firstRunDone) {
         SetChildButtonInteractable(4, false);
         SetChildButtonInteractable(5, false);
     }
+    // Dimmed arrows say why.
+    if (engine::Transform* hint = transform()->Find("ArrowsHint_Select")) hint->gameObject()->SetActive(!firstRunDone);
+    ShowArrowsInReach();
 
     UpdateTotalXP();
     UpdateTexts();
@@ -96,6 +100,7 @@ void LevelSelectController::UpdateTexts() {
         Log::Error("{}: no price for level {}", ToString(), level);
         return;
     }
+    ShowLocks();
     GameObject* offer = unlockLevelHolder.Get();
     if (*price != 0) {
         if (offer) {
@@ -178,7 +183,28 @@ void LevelSelectController::MoveView(int32_t step) {
         slide.realTime = true;
         if (engine::Tweens::MoveTo(holder, target, slide) == 0) holder->transform().SetLocalPosition(target);
     }
+    ShowArrowsInReach();
     UpdateTexts();
+}
+
+void LevelSelectController::ShowArrowsInReach() {
+    if (transform()->childCount() > 5) {
+        transform()->GetChild(4)->gameObject()->SetActive(localCurrentLevel > 1);
+        transform()->GetChild(5)->gameObject()->SetActive(localCurrentLevel < kLevelCount);
+    }
+}
+
+void LevelSelectController::ShowLocks() {
+    const SaveController* save = saveController.Get();
+    GameObject* holder = levelsHolder.Get();
+    if (!save || !holder) return;
+    for (int i = 0; i < holder->transform().childCount(); ++i) {
+        engine::Transform* card = holder->transform().GetChild(i);
+        const int32_t* price = At(save->levelsUnlockPrice, i + 1);
+        for (int c = 0; c < card->childCount(); ++c)
+            if (GameObject* lock = card->GetChild(c)->gameObject(); lock->name.starts_with("Lock"))
+                lock->SetActive(price && *price != 0);
+    }
 }
 
 void LevelSelectController::SetCardInteractable(int32_t index, bool value) {

@@ -67,6 +67,10 @@ private:
     void ChooseLevel(const std::string& buttonName);
     // Moves the level in view by `step` cards, within the levels that exist.
     void MoveView(int32_t step);
+    // The arrows show only where there is a card to move to.
+    void ShowArrowsInReach();
+    // A padlock on every card of a stage still for sale.
+    void ShowLocks();
     void SetCardInteractable(int32_t index, bool value);
     void SetChildButtonInteractable(int32_t index, bool value);
     float StripX() const { return static_cast<float>(moveMultiplier) * -kCardSpacing; }

@@ -33,6 +33,9 @@ protected:
     }
     static float StripX() { return Obj("LevelsHolder_Select")->transform().localPosition().x; }
     static bool OfferShown() { return Obj("UnlockLevelHolder_Select") != nullptr; }
+    static std::vector<bool> Locks() {
+        return {Obj("Lock01") != nullptr, Obj("Lock02") != nullptr, Obj("Lock03") != nullptr};
+    }
     static std::vector<bool> CardsInteractable() {
         return {Interactable("SelectLevel01"), Interactable("SelectLevel02"), Interactable("SelectLevel03")};
     }
@@ -98,6 +101,7 @@ TEST_F(LevelSelectTest, AnUnlockNeedsTheWholePrice) {
         const bool bought = c.priceAfter == 0;
         EXPECT_EQ(OfferShown(), !bought);
         EXPECT_EQ(Interactable("SelectLevel02"), bought);
+        EXPECT_EQ(Locks(), (std::vector<bool>{false, !bought, true}));
         // A purchase is saved; a refused one leaves the store as it was.
         EXPECT_EQ(store->GetInt("money"), c.moneyAfter);
         EXPECT_EQ(StoredArray("levelsUnlockPrice")[2], c.priceAfter);
@@ -187,7 +191,7 @@ TEST_F(LevelSelectTest, PreviousAndNextStayLockedUntilTheTutorialIsDone) {
 TEST_F(LevelSelectTest, PreviousAndNextSlideTheStripAndUpdateTheTexts) {
     Progress(1, 0, {0, 0, 0, 10000});
     Enter();
-    EXPECT_TRUE(Interactable("PrevButton_Select"));
+    EXPECT_EQ(Obj("PrevButton_Select"), nullptr);  // nothing before the first stage
     EXPECT_TRUE(Interactable("NextButton_Select"));
 
     struct Step {
@@ -195,26 +199,45 @@ TEST_F(LevelSelectTest, PreviousAndNextSlideTheStripAndUpdateTheTexts) {
         int32_t level;
         std::vector<bool> cards;
         bool offer;
+        bool prevShown, nextShown;
     };
+    // At the ends of the strip the arrow is hidden; the hub still guards a press made anyway.
     const Step steps[] = {
-        {"PrevButton_Select", 1, {true, false, false}, false},  // already the first level
-        {"NextButton_Select", 2, {false, true, false}, false},
-        {"NextButton_Select", 3, {false, false, false}, true},
-        {"NextButton_Select", 3, {false, false, false}, true},  // already the last level
-        {"PrevButton_Select", 2, {false, true, false}, false},
+        {"PrevButton_Select", 1, {true, false, false}, false, false, true},  // already the first level
+        {"NextButton_Select", 2, {false, true, false}, false, true, true},
+        {"NextButton_Select", 3, {false, false, false}, true, true, false},
+        {"NextButton_Select", 3, {false, false, false}, true, true, false},  // already the last level
+        {"PrevButton_Select", 2, {false, true, false}, false, true, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.button) + " to " + std::to_string(s.level));
-        Click(s.button);
+        if (Obj(s.button)) Click(s.button);
+        else Gc()->buttonsController->TriggerButtonDown(engine::SceneManager::Instance().FindAny(s.button));
         EXPECT_EQ(Field("localCurrentLevel"), s.level);
         EXPECT_EQ(Field("moveMultiplier"), s.level - 1);
         EXPECT_EQ(TextOf("LevelDescriptionText_Select"), Screen()->levelDescription[static_cast<size_t>(s.level)]);
         EXPECT_EQ(TextOf("HighScoreDistanceText_Select"), std::to_string(1000 + s.level * 501 - 500));
         EXPECT_EQ(OfferShown(), s.offer);
+        EXPECT_EQ(Obj("PrevButton_Select") != nullptr, s.prevShown);
+        EXPECT_EQ(Obj("NextButton_Select") != nullptr, s.nextShown);
         Seconds(0.4f);
         EXPECT_NEAR(StripX(), (s.level - 1) * -292.0f, 1e-3f);
         EXPECT_EQ(CardsInteractable(), s.cards);
     }
+}
+
+TEST_F(LevelSelectTest, BeforeTheFirstRunAHintExplainsTheDimmedArrowsAndLockedStagesShowAPadlock) {
+    Progress(1, 0, {0, 0, 5000, 10000});
+    Enter(false);
+    EXPECT_NE(Obj("ArrowsHint_Select"), nullptr);
+    EXPECT_EQ(Locks(), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(LevelSelectTest, AfterTheFirstRunTheHintGoesAndOnlyStagesForSaleKeepAPadlock) {
+    Progress(1, 0, {0, 0, 0, 10000});
+    Enter();
+    EXPECT_EQ(Obj("ArrowsHint_Select"), nullptr);
+    EXPECT_EQ(Locks(), (std::vector<bool>{false, false, true}));
 }
 
 }  // namespace
