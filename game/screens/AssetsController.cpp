@@ -190,7 +190,7 @@ void AssetsController::LoadPopup(PopupNames popUp, GameObject* lastInterface) {
     GameController* gc = GameController::current.Get();
     if (engine::Canvas* main = gc ? gc->GetCanvas() : nullptr) popup->transform().SetParent(main->transform(), true);
     // Above the screen from the first drawn frame; its start-up slides it in from there.
-    if (auto* generic = popup->GetComponent<GenericPopup>()) generic->SetPositionOfPopup();
+    if (auto* generic = popup->GetComponent<GenericPopup>()) generic->PlaceAboveScreen();
 }
 
 void AssetsController::SetMainCanvasInteractable(bool value) {

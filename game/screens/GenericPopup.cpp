@@ -37,8 +37,7 @@ void GenericPopup::Reflect(engine::TypeBuilder<GenericPopup>& t) {
 
 void GenericPopup::Start() { StartCoroutine(Initialize()); }
 
-engine::Routine GenericPopup::Initialize() {
-    co_await engine::EndOfFrame{};
+void GenericPopup::FindParts() {
     GameController* gc = GameController::current.Get();
     if (gc) {
         tween = gc->GetTweenController();
@@ -48,17 +47,44 @@ engine::Routine GenericPopup::Initialize() {
     rectTransform = dynamic_cast<engine::RectTransform*>(transform());
     engine::Canvas* main = gc ? gc->GetCanvas() : nullptr;
     canvas = main ? dynamic_cast<engine::RectTransform*>(main->transform()) : nullptr;
+}
+
+engine::Routine GenericPopup::Initialize() {
+    co_await engine::EndOfFrame{};
+    FindParts();
     transform()->SetLocalScale(glm::vec3(1.0f));
     SetPositionOfPopup();
     if (canvas) SetSize(canvas->rect().size());
+    engine::Transform* sliding = SlidingPart();
     if (TweenController* t = tween.Get())
-        t->MakeTween(MoveTween::MoveTo, gameObject(), 0.0f, 0.0f, 0.0f, timeForTween, engine::Ease::OutCubic, true,
-                     "EnablePopup", gameObject(), 0.0f, "");
+        t->MakeTween(MoveTween::MoveTo, sliding->gameObject(), restingPosition.x, restingPosition.y, restingPosition.z,
+                     timeForTween, engine::Ease::OutCubic, true, "EnablePopup", gameObject(), 0.0f, "");
+}
+
+void GenericPopup::PlaceAboveScreen() {
+    FindParts();
+    transform()->SetLocalScale(glm::vec3(1.0f));
+    if (canvas) SetSize(canvas->rect().size());
+    SetPositionOfPopup();
 }
 
 void GenericPopup::SetLastInterf(GameObject* _parent) { lastInterface = _parent; }
 
-void GenericPopup::SetPositionOfPopup() { transform()->SetLocalPosition({0.0f, CanvasHeight(), 0.0f}); }
+engine::Transform* GenericPopup::SlidingPart() const {
+    engine::Transform* root = transform();
+    if (root->Find("Vignette") && root->childCount() > 1) return root->GetChild(1);
+    return root;
+}
+
+void GenericPopup::SetPositionOfPopup() {
+    engine::Transform* sliding = SlidingPart();
+    if (!restingKnown) {
+        restingPosition = sliding == transform() ? glm::vec3(0.0f) : sliding->localPosition();
+        restingKnown = true;
+    }
+    if (sliding != transform()) transform()->SetLocalPosition(glm::vec3(0.0f));
+    sliding->SetLocalPosition({restingPosition.x, restingPosition.y + CanvasHeight(), restingPosition.z});
+}
 
 void GenericPopup::SetSize(glm::vec2 newSize) {
     engine::RectTransform* rt = rectTransform.Get();

@@ -6,6 +6,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/shell/GameController.h"
 #include "game/ui/TweenController.h"
 
@@ -46,12 +47,15 @@ void LoadingAnimationManager::StartInterfaceTransition() {
     if (cover && loadingCanvas) cover->transform().SetParent(loadingCanvas->transform(), false);
     textureDimensionX = width * 0.5f;
     textureDimensionY = height * 0.5f;
-    if (!cover || !tween) {
+    if (!cover || !tween || !loadingCanvas) {
         // No cover to slide (the engine logged the missing template): it counts as arrived.
         Invoke("MakePositiveTransition", 0.0f);
         return;
     }
-    cover->transform().SetLocalPosition({0.0f, height, 0.0f});
+    // One screen height above the centre, in the loading canvas's units (its scale turns them
+    // into pixels), so the cover enters from just above the top edge at any screen size.
+    const auto* canvasRect = dynamic_cast<const engine::RectTransform*>(loadingCanvas->transform());
+    cover->transform().SetLocalPosition({0.0f, canvasRect ? canvasRect->rect().height : height, 0.0f});
     tween->MakeTween(MoveTween::MoveTo, cover.Get(), textureDimensionX, textureDimensionY, 0.0f, timeForTween,
                      easeAppearing, false, "MakePositiveTransition", gameObject(), 0.0f, "");
 }

@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/LevelsSettings.h"
 #include "game/screens/LoadingInterface.h"
@@ -31,6 +32,36 @@ TEST_F(LoadingCoverTest, OnAPortraitScreenTheCoverComesFromAboveAndLeavesBelow) 
     ExpectNear(probe->First("negative")->coverPosition, {540.0f, -960.0f, 0.0f}, "left");
     Frames(1);
     EXPECT_FALSE(Cover());
+}
+
+TEST_F(LoadingCoverTest, AtAnyShapeTheCoverCoversTheScreenAndEntersFromJustAboveIt) {
+    struct Shape {
+        int width, height;
+    };
+    // 16:9 at 2/3 scale, 4:3, 19.5:9.
+    for (const Shape s : {Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        engine::Engine::Reset();
+        engine::Screen::Set(s.width, s.height);
+        BootAndSettle();
+        const engine::Rect screen{0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)};
+        Current()->LoadNewScene(game::SceneNames::Upgrade, true);
+        ASSERT_TRUE(Cover());
+        const auto& rect = dynamic_cast<const engine::RectTransform&>(Cover()->transform());
+        engine::Rect start = rect.WorldRect();
+        EXPECT_NEAR(start.x, 0.0f, 0.5f);
+        EXPECT_NEAR(start.width, screen.width, 0.5f);
+        EXPECT_NEAR(start.height, screen.height, 0.5f);
+        EXPECT_NEAR(start.y, screen.height, 0.5f) << "its lower edge on the top edge of the screen";
+        shelltest::LoaderProbe* probe = Probe();
+        ASSERT_TRUE(RunUntil([&] { return probe->Count("positive") > 0; }, 1.0f));
+        const engine::Rect arrived = rect.WorldRect();
+        EXPECT_NEAR(arrived.x, 0.0f, 0.5f);
+        EXPECT_NEAR(arrived.y, 0.0f, 0.5f);
+        EXPECT_NEAR(arrived.width, screen.width, 0.5f);
+        EXPECT_NEAR(arrived.height, screen.height, 0.5f);
+        ASSERT_TRUE(RunUntil([&] { return probe->Count("negative") > 0; }, 2.0f));
+    }
 }
 
 TEST_F(LoadingCoverTest, EachCoverShowsATipChosenAtRandom) {

@@ -39,9 +39,11 @@ TEST_F(PopupTest, APopupSlidesInTakesClicksOnlyOnceThereAndGivesTheScreenBackWhe
     EXPECT_FALSE(game::AssetsController::isLoading);
     EXPECT_FALSE(Cover());
 
-    // Sliding in: a click reaches no handler of the popup.
+    // Sliding in: a click reaches no handler of the popup. Only the panel moves; the
+    // vignette dims the screen where it stands.
     Seconds(0.1f);
-    EXPECT_GT(popup->transform().localPosition().y, 100.0f);
+    EXPECT_GT(popup->transform().GetChild(1)->localPosition().y, 100.0f);
+    ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f), "root while sliding in");
     GameObject* close = Obj("CloseButton_SettingsPopup");
     Gc()->buttonsController->TriggerButtonDown(close);
     EXPECT_FALSE(Log::Contains("CloseButton_SettingsPopup"));
@@ -77,13 +79,45 @@ TEST_F(PopupTest, APopupIsAsLargeAsTheCanvasWhateverItsPivot) {
     ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f));
 }
 
-TEST_F(PopupTest, APopupIsAboveTheScreenFromTheFrameItIsMade) {
-    BootAndSettle();
-    Current()->LoadPopup(PopupNames::SettingsPopup);
-    GameObject* popup = Obj("SettingsPopup");
-    ASSERT_TRUE(popup);
-    const float h = RectOf(Gc()->GetCanvas()->gameObject()).rect().height;
-    ExpectNear(popup->transform().localPosition(), {0.0f, h, 0.0f});
+TEST_F(PopupTest, APopupIsAboveTheScreenFromTheFrameItIsMadeAndItsVignetteDimsAtOnce) {
+    struct Case {
+        const char* name;
+        PopupNames popup;
+        bool vignette;
+        int width, height;
+    };
+    // 1280 x 720 scales the canvas by 2/3; a popup parented keeping its world size would be 1.5.
+    for (const Case c : {Case{"with vignette", PopupNames::SettingsPopup, true, 1920, 1080},
+                         Case{"with vignette, scaled canvas", PopupNames::SettingsPopup, true, 1280, 720},
+                         Case{"without", PopupNames::PausePopup, false, 1280, 720}}) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        UseAssets({{"Popups/PausePopup.json", PlainPopup()}}, true);
+        engine::Screen::Set(c.width, c.height);
+        BootAndSettle();
+        Current()->LoadPopup(c.popup);
+        GameObject* popup = Obj(game::ToString(c.popup));
+        ASSERT_TRUE(popup);
+        const engine::Rect canvas = RectOf(Gc()->GetCanvas()->gameObject()).rect();
+        ExpectNear(popup->transform().localScale(), glm::vec3(1.0f), "scale");
+        EXPECT_NEAR(RectOf(popup).rect().width, canvas.width, 1e-3f);
+        EXPECT_NEAR(RectOf(popup).rect().height, canvas.height, 1e-3f);
+        if (c.vignette) {
+            ExpectNear(popup->transform().localPosition(), glm::vec3(0.0f), "root");
+            ExpectNear(popup->transform().GetChild(1)->localPosition(), {0.0f, canvas.height, 0.0f}, "panel");
+            const engine::Rect dim = RectOf(popup->transform().Find("Vignette")->gameObject()).WorldRect();
+            EXPECT_NEAR(dim.width, static_cast<float>(c.width), 0.5f);
+            EXPECT_NEAR(dim.height, static_cast<float>(c.height), 0.5f);
+        } else {
+            ExpectNear(popup->transform().localPosition(), {0.0f, canvas.height, 0.0f}, "root");
+        }
+        // Drawn the next frame still out of view, then it slides to rest.
+        Frames(1);
+        const engine::Transform* sliding = c.vignette ? popup->transform().GetChild(1) : &popup->transform();
+        EXPECT_GT(sliding->localPosition().y, canvas.height * 0.5f);
+        ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 1.0f));
+        ExpectNear(sliding->localPosition(), glm::vec3(0.0f), "at rest");
+    }
 }
 
 TEST_F(PopupTest, ClosingMovesThePanelAndFadesTheVignetteOrMovesThePopupWhole) {
