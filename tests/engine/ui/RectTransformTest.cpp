@@ -12,13 +12,6 @@ namespace {
 
 class RectTransformTest : public testsupport::UiFixture {};
 
-void ExpectRect(const Rect& r, const Rect& want, const std::string& what) {
-    EXPECT_NEAR(r.x, want.x, 1e-3f) << what;
-    EXPECT_NEAR(r.y, want.y, 1e-3f) << what;
-    EXPECT_NEAR(r.width, want.width, 1e-3f) << what;
-    EXPECT_NEAR(r.height, want.height, 1e-3f) << what;
-}
-
 TEST_F(RectTransformTest, PlacementTable) {
     struct Case {
         const char* name;
@@ -143,6 +136,29 @@ TEST_F(RectTransformTest, CanvasScalesFromTheReferenceResolution) {
         ExpectRect(box.WorldRect(),
                    {c.width / 2.0f - 150 * c.scale, c.height / 2.0f - 75 * c.scale, 300 * c.scale, 150 * c.scale},
                    "box scaled with the screen");
+        engine::Engine::Get().DestroyImmediate(canvas);
+    }
+}
+
+TEST_F(RectTransformTest, AnExpandingCanvasKeepsTheWholeReferenceRectOnScreen) {
+    struct Case {
+        int width, height;
+        glm::vec2 units;
+    };
+    // The shorter side sets the scale, so the 1920 x 1080 layout always fits.
+    const Case cases[] = {
+        {1920, 1080, {1920, 1080}}, {1280, 720, {1920, 1080}}, {1024, 768, {1920, 1440}},
+        {2340, 1080, {2340, 1080}}, {1600, 720, {2400, 1080}}, {1080, 1920, {1920, 3413.3333f}},
+    };
+    for (const Case& c : cases) {
+        engine::Screen::Set(c.width, c.height);
+        GameObject* canvas = MakeCanvas("Canvas");
+        canvas->GetComponent<engine::Canvas>()->screenMatchMode = engine::ScreenMatchMode::Expand;
+        ui->Layout();
+        const Rect r = RectOf(canvas).rect();
+        EXPECT_NEAR(r.width, c.units.x, 1e-2f) << c.width << "x" << c.height;
+        EXPECT_NEAR(r.height, c.units.y, 1e-2f) << c.width << "x" << c.height;
+        ExpectRect(RectOf(canvas).WorldRect(), engine::Canvas::pixelRect(), "canvas fills the screen");
         engine::Engine::Get().DestroyImmediate(canvas);
     }
 }

@@ -4,11 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/ScenarioRunner.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -50,6 +53,29 @@ protected:
 
     static engine::RectTransform& RectOf(engine::GameObject* g) {
         return dynamic_cast<engine::RectTransform&>(g->transform());
+    }
+
+    static void ExpectRect(const engine::Rect& r, const engine::Rect& want, const std::string& what) {
+        EXPECT_NEAR(r.x, want.x, 1e-3f) << what;
+        EXPECT_NEAR(r.y, want.y, 1e-3f) << what;
+        EXPECT_NEAR(r.width, want.width, 1e-3f) << what;
+        EXPECT_NEAR(r.height, want.height, 1e-3f) << what;
+    }
+
+    // Runs a scenario script as the app does (commands, then a frame, until it ends).
+    bool RunScript(const std::string& script, std::string& failure) {
+        engine::ScenarioRunner r;
+        if (!r.Parse(script, failure)) return false;
+        for (int guard = 0; guard < 600; ++guard) {
+            if (!r.BeforeFrame()) {
+                failure = r.failure();
+                return false;
+            }
+            if (r.finished()) return true;
+            Frames(1);
+        }
+        failure = "did not end";
+        return false;
     }
 
     std::unique_ptr<engine::UiSystem> ui;

@@ -39,21 +39,6 @@ protected:
         Frames(1);
         return ok;
     }
-    bool RunScript(const std::string& script, std::string& failure) {
-        ScenarioRunner r;
-        if (!r.Parse(script, failure)) return false;
-        for (int guard = 0; guard < 600; ++guard) {
-            if (!r.BeforeFrame()) {
-                failure = r.failure();
-                return false;
-            }
-            if (r.finished()) return true;
-            Frames(1);
-        }
-        failure = "did not end";
-        return false;
-    }
-
     GameObject* panel = nullptr;
     engine::CanvasGroup* group = nullptr;
     engine::Button* button = nullptr;
