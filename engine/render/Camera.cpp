@@ -14,6 +14,7 @@ namespace engine {
 void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Field("orthographic", &Camera::orthographic)
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
@@ -44,7 +45,16 @@ glm::mat4 Camera::projectionMatrix(float aspectRatio) const {
         const float h = orthographicSize, w = h * aspectRatio;
         return glm::ortho(-w, w, -h, h, nearZ, farZ);
     }
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspectRatio, nearZ, farZ);
+    return glm::perspective(glm::radians(VerticalFieldOfView(aspectRatio)), aspectRatio, nearZ, farZ);
+}
+
+float Camera::VerticalFieldOfView(float aspectRatio) const {
+    float fov = fieldOfView;
+    if (minHorizontalFieldOfView > 0.0f && aspectRatio > 0.0f) {
+        const float halfH = glm::radians(std::clamp(minHorizontalFieldOfView, 1.0f, 179.0f)) * 0.5f;
+        fov = std::max(fov, glm::degrees(2.0f * std::atan(std::tan(halfH) / aspectRatio)));
+    }
+    return std::clamp(fov, 1.0f, 179.0f);
 }
 
 glm::mat4 Camera::viewMatrix() const {

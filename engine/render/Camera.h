@@ -34,6 +34,9 @@ public:
 
     bool orthographic = false;
     float fieldOfView = 60.0f;  // vertical, degrees
+    // The least horizontal view in degrees (0: none): on screens narrower than it allows at
+    // fieldOfView, the vertical view widens, so a scene set up for 16:9 stays in frame at 4:3.
+    float minHorizontalFieldOfView = 0.0f;
     float orthographicSize = 5.0f;  // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -46,6 +49,8 @@ public:
     int32_t cullingMask = -1;
 
     glm::mat4 projectionMatrix(float aspect) const;
+    // The vertical view in degrees at this aspect, after minHorizontalFieldOfView.
+    float VerticalFieldOfView(float aspect) const;
     // World to view space; view space looks down -Z as OpenGL expects.
     glm::mat4 viewMatrix() const;
     float aspect() const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -29,6 +30,28 @@ protected:
         return g->AddComponent<Camera>();
     }
 };
+
+TEST_F(CameraTest, AMinimumHorizontalViewWidensTheVerticalOneOnNarrowScreens) {
+    Camera* cam = Make("Shop");
+    cam->fieldOfView = 40.0f;
+    struct Case {
+        float minHorizontal, aspect, vertical;
+    };
+    const Case cases[] = {
+        {0.0f, 4.0f / 3.0f, 40.0f},            // off
+        {65.8f, 16.0f / 9.0f, 40.0f},          // wide enough already
+        {65.8f, 2340.0f / 1080.0f, 40.0f},     // wider still
+        {65.8f, 4.0f / 3.0f, 51.765f},         // 4:3 sees as far sideways as 16:9
+    };
+    for (const Case& c : cases) {
+        cam->minHorizontalFieldOfView = c.minHorizontal;
+        EXPECT_NEAR(cam->VerticalFieldOfView(c.aspect), c.vertical, 0.02f) << c.minHorizontal << " at " << c.aspect;
+        const glm::mat4 p = cam->projectionMatrix(c.aspect);
+        // The horizontal half-view: atan(1 / p[0][0]).
+        const float horizontal = glm::degrees(2.0f * std::atan(1.0f / p[0][0]));
+        EXPECT_GE(horizontal + 0.01f, c.minHorizontal);
+    }
+}
 
 TEST_F(CameraTest, MainPrefersTheTagThenTheName) {
     EXPECT_EQ(Camera::main(), nullptr);
