@@ -2,6 +2,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/Autopilot.h"
 #include "game/gameplay/LevelLauncher.h"
@@ -17,13 +19,17 @@
 #include <vector>
 
 // Stage 1 from boot to x = 4,000 with the autopilot and no deaths, headless and in fixed frames,
-// as `jetstride --headless --level 1 --autoplay --no-death` runs it.
+// as `jetstride --headless --level 1 --autoplay --no-death` runs it. Only the frames in which the
+// hero runs on the track count: from his first step in the stage, above the fall zone, and not the
+// frames in which a deadly contact put him back on the track ahead.
 
 namespace {
 
 constexpr float kGoal = 4000.0f;
 // Frames allowed for the boot, the loads and the run (about 230 s of game are needed).
 constexpr int kMaxFrames = 60 * 600;
+// Put-backs allowed before the run no longer stands for a player's run.
+constexpr int64_t kMaxPutBacks = 20;
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -39,29 +45,37 @@ double PeakRssMegabytes() {
 
 // The game booted as `--level 1 --autoplay --no-death` boots it.
 struct Run : benchsupport::HeadlessGame {
-    Run() : HeadlessGame("autoplay-bench") {
-        auto& options = game::GameOptions::Current();
-        options.level = 1;
-        options.autoplay = true;
-        options.noDeath = true;
-        // A reset drops every scene-loaded listener: install the launcher and the autopilot anew.
-        game::LevelLauncher::Install();
-        game::Autopilot::Install();
-        engine::SceneManager::Instance().LoadSceneNow("TitleScreen");
-    }
-    ~Run() { game::GameOptions::Current() = {}; }
+    Run() : HeadlessGame("autoplay-bench") { LaunchLevelOnAutopilot(1); }
 };
 
+// The top of the stage's fall zone: below it the hero has left the track.
+float FallZoneTop() {
+    const engine::GameObject* zone = engine::SceneManager::Instance().FindAny("FallZone");
+    const auto* box = zone ? zone->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box) return -3.0f;
+    const glm::vec3 scale = zone->transform().lossyScale();
+    return zone->transform().position().y + box->center().y * scale.y + box->Shape(scale).halfExtents.y;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    const auto i = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
 void BM_Stage1AutoplayTo4000(benchmark::State& state) {
-    double gameSeconds = 0.0, cpuSeconds = 0.0, medianMs = 0.0, maxMs = 0.0, reached = 0.0;
+    double onTrackSeconds = 0.0, onTrackCpu = 0.0, p50 = 0.0, p99 = 0.0, maxMs = 0.0, reached = 0.0;
+    double over03 = 0.0, offTrack = 0.0, putBacks = 0.0;
     for (auto _ : state) {
+        game::PlayerController::putBackCount = 0;
         Run run;
-        std::vector<double> topSpeedMs;
-        const double start = ThreadCpuSeconds();
-        int frames = 0;
+        std::vector<double> frameMs;
+        int frames = 0, off = 0;
         float x = 0.0f;
+        double cpu = 0.0;
         engine::Ref<game::PlayerController> hero;
         for (; frames < kMaxFrames && x < kGoal; ++frames) {
+            const int64_t putBacksBefore = game::PlayerController::putBackCount;
             const double before = ThreadCpuSeconds();
             Run::Frames(1);
             const double spent = ThreadCpuSeconds() - before;
@@ -70,28 +84,45 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
                 hero = player ? player->GetComponent<game::PlayerController>() : nullptr;
                 if (!hero) continue;
             }
-            x = hero->transform()->position().x;
-            if (hero->stopChangeSpeed) topSpeedMs.push_back(spent * 1e3);
+            const glm::vec3 p = hero->transform()->position();
+            x = p.x;
+            const bool running = hero->playerRigidbody && !hero->playerRigidbody->isKinematic() &&
+                                 engine::Time::timeScale() > 0.0f;
+            const bool onTrack = running && p.y > FallZoneTop() && game::PlayerController::putBackCount == putBacksBefore;
+            if (!onTrack) {
+                ++off;
+                continue;
+            }
+            frameMs.push_back(spent * 1e3);
+            cpu += spent;
         }
-        cpuSeconds = ThreadCpuSeconds() - start;
-        gameSeconds = frames * static_cast<double>(Run::kFrame);
         reached = x;
+        putBacks = static_cast<double>(game::PlayerController::putBackCount);
+        offTrack = off;
         if (x < kGoal) {
             engine::Log::Error("autoplay bench: x = {} in scene {} after {} frames", x,
                                engine::SceneManager::Instance().activeSceneName(), frames);
             state.SkipWithError("the hero did not reach x = 4,000");
+        } else if (game::PlayerController::putBackCount > kMaxPutBacks) {
+            state.SkipWithError("the hero was put back on the track too often to stand for a run");
         }
-        if (!topSpeedMs.empty()) {
-            std::sort(topSpeedMs.begin(), topSpeedMs.end());
-            medianMs = topSpeedMs[topSpeedMs.size() / 2];
-            maxMs = topSpeedMs.back();
-        }
+        onTrackSeconds = static_cast<double>(frameMs.size()) * static_cast<double>(Run::kFrame);
+        onTrackCpu = cpu;
+        over03 = static_cast<double>(std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 0.3; }));
+        std::sort(frameMs.begin(), frameMs.end());
+        p50 = Percentile(frameMs, 0.50);
+        p99 = Percentile(frameMs, 0.99);
+        maxMs = frameMs.empty() ? 0.0 : frameMs.back();
     }
-    state.counters["realtime_factor"] = cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0;
-    state.counters["game_s"] = gameSeconds;
+    state.counters["realtime_factor"] = onTrackCpu > 0.0 ? onTrackSeconds / onTrackCpu : 0.0;
+    state.counters["on_track_s"] = onTrackSeconds;
     state.counters["reached_x"] = reached;
-    state.counters["top_frame_median_ms"] = medianMs;
-    state.counters["top_frame_max_ms"] = maxMs;
+    state.counters["frame_p50_ms"] = p50;
+    state.counters["frame_p99_ms"] = p99;
+    state.counters["frame_max_ms"] = maxMs;
+    state.counters["frames_over_0.3ms"] = over03;
+    state.counters["off_track_frames"] = offTrack;
+    state.counters["put_backs"] = putBacks;
     state.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
 BENCHMARK(BM_Stage1AutoplayTo4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

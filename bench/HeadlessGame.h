@@ -16,6 +16,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
+#include "game/gameplay/Autopilot.h"
+#include "game/gameplay/LevelLauncher.h"
+#include "game/shell/GameOptions.h"
 
 #include <filesystem>
 #include <memory>
@@ -64,6 +67,7 @@ struct HeadlessGame {
         engine::Engine::Get().AddSystem(&audio);
     }
     ~HeadlessGame() {
+        game::GameOptions::Current() = {};
         engine::SceneManager::Instance().Clear();
         engine::Engine::Reset();
         engine::Engine::Get().RemoveSystem(&audio);
@@ -77,6 +81,19 @@ struct HeadlessGame {
     }
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Boots as `jetstride --headless --level N --autoplay --no-death` does; the options are
+    // cleared again with the game.
+    void LaunchLevelOnAutopilot(int level) {
+        auto& options = game::GameOptions::Current();
+        options.level = level;
+        options.autoplay = true;
+        options.noDeath = true;
+        // A reset drops every scene-loaded listener: install the launcher and the autopilot anew.
+        game::LevelLauncher::Install();
+        game::Autopilot::Install();
+        engine::SceneManager::Instance().LoadSceneNow("TitleScreen");
+    }
 
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -1,67 +1,56 @@
-#include "engine/core/Engine.h"
-#include "engine/core/EngineComponents.h"
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/platform/AssetFiles.h"
-#include "engine/platform/Platform.h"
+#include "bench/WindowedGame.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-// CPU time to build and submit one frame of the engine demo scene (3D and canvas), in a real
-// GL context (desktop OpenGL 3.3 core, and OpenGL ES 3.0): under Xvfb, or SDL's offscreen
-// driver when there is no display.
+// CPU time to build and submit one frame, in a real GL context (Xvfb, or SDL's offscreen
+// driver): the engine demo (desktop OpenGL 3.3 core, and OpenGL ES 3.0), the shop and stage 1
+// as the game shows them. Draw calls are the
+// renderer's own count, UI included once (as `render stats` logs them).
 
 namespace {
 
-void BM_DrawDemoFrame(benchmark::State& state, bool gles) {
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::Log::Init({}, true);
-    engine::RegisterEngineComponents();
-    engine::AssetFiles::SetRoots({JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
-    std::string error;
-    std::unique_ptr<engine::Platform> platform =
-        engine::CreateSdlPlatform({"render bench", 1280, 720, false, gles}, error);
-    if (!platform) {
-        state.SkipWithError(error.c_str());
+void DrawScene(benchmark::State& state, const std::string& scene, int settleFrames, bool gles = false) {
+    benchsupport::WindowedGame g("render-bench", gles);
+    if (!g.ok()) {
+        state.SkipWithError(g.error.c_str());
         return;
     }
-    engine::Platform::SetCurrent(platform.get());
-    {
-        engine::Renderer renderer;
-        if (!renderer.Init(error)) {
-            state.SkipWithError(error.c_str());
-        } else {
-            engine::UiSystem ui;
-            engine::Engine::Get().AddSystem(&ui);
-            engine::SceneManager::Instance().LoadSceneNow("EngineDemo");
-            for (int i = 0; i < 30; ++i) engine::Engine::Get().Step(1.0f / 60.0f);
-            for (auto _ : state) {
-                renderer.DrawFrame();
-                state.PauseTiming();
-                platform->Present();
-                state.ResumeTiming();
-            }
-            const auto& s = engine::Renderer::stats();
-            state.counters["drawCalls"] = s.drawCalls + s.uiDrawCalls;
-            state.counters["meshBatches"] = s.meshBatches;
-            state.counters["instances"] = s.instances;
-            state.counters["triangles"] = s.triangles;
-            engine::Engine::Reset();
-            engine::Engine::Get().RemoveSystem(&ui);
-        }
+    auto& scenes = engine::SceneManager::Instance();
+    // The game boots into the title screen; its root controller carries over to the scene.
+    if (scene != "EngineDemo") scenes.LoadSceneNow("TitleScreen");
+    if (!scenes.LoadSceneNow(scene)) {
+        state.SkipWithError(("no scene " + scene).c_str());
+        return;
     }
-    engine::Platform::SetCurrent(nullptr);
+    for (int i = 0; i < settleFrames; ++i) g.Frame();
+    for (auto _ : state) {
+        g.render.Render();
+        state.PauseTiming();
+        g.window->Present();
+        state.ResumeTiming();
+    }
+    const auto& s = engine::Renderer::stats();
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["uiDrawCalls"] = s.uiDrawCalls;
+    state.counters["meshBatches"] = s.meshBatches;
+    state.counters["instances"] = s.instances;
+    state.counters["triangles"] = s.triangles;
 }
+
+void BM_DrawDemoFrame(benchmark::State& state, bool gles) { DrawScene(state, "EngineDemo", 30, gles); }
 BENCHMARK_CAPTURE(BM_DrawDemoFrame, gl, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_DrawDemoFrame, gles, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_DrawShopFrame(benchmark::State& state) { DrawScene(state, "Upgrade", 60); }
+BENCHMARK(BM_DrawShopFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Two seconds in: the spawners have laid the pieces ahead.
+void BM_DrawStage1Frame(benchmark::State& state) { DrawScene(state, "Level_1", 120); }
+BENCHMARK(BM_DrawStage1Frame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -47,7 +48,7 @@ std::vector<float> ToFloat(const WavFormat& fmt, const uint8_t* data, size_t byt
 }
 
 // Linear resampling to the mixer's rate; the game's sounds are already at that rate.
-std::vector<float> Resample(const std::vector<float>& in, int channels, uint32_t rate) {
+std::vector<float> Resample(std::vector<float> in, int channels, uint32_t rate) {
     if (rate == static_cast<uint32_t>(AudioClip::kSampleRate)) return in;
     const size_t inFrames = in.size() / static_cast<size_t>(channels);
     const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
@@ -67,21 +68,31 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, uint32_t
     return out;
 }
 
-struct Decoded {
-    int channels = 0;
-    std::vector<float> samples;
+// What a WAV file's header says, and where in it the sound data lies.
+struct WavInfo {
+    WavFormat fmt;
+    size_t dataAt = 0;
+    size_t dataBytes = 0;
+
+    int64_t Frames() const {
+        const size_t bytesPerFrame = static_cast<size_t>(fmt.bits / 8) * fmt.channels;
+        const auto inFrames = static_cast<int64_t>(dataBytes / bytesPerFrame);
+        if (fmt.rate == static_cast<uint32_t>(AudioClip::kSampleRate)) return inFrames;
+        const double step = static_cast<double>(fmt.rate) / AudioClip::kSampleRate;
+        return static_cast<int64_t>(std::floor(static_cast<double>(inFrames) / step));
+    }
 };
 
-bool Decode(const std::string& name, const std::string& text, Decoded& out, std::string& error) {
+// The chunk headers only; the sound data is left as it is.
+bool ReadHeader(const std::string& name, const std::string& text, WavInfo& info, std::string& error) {
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     const std::filesystem::path file(name);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = file.string() + " is not a WAV file";
         return false;
     }
-    WavFormat fmt;
-    const uint8_t* data = nullptr;
-    size_t dataBytes = 0;
+    WavFormat& fmt = info.fmt;
+    bool hasData = false;
     for (size_t at = 12; at + 8 <= bytes.size();) {
         const uint8_t* chunk = bytes.data() + at;
         const size_t size = U32(chunk + 4);
@@ -93,8 +104,9 @@ bool Decode(const std::string& name, const std::string& text, Decoded& out, std:
             fmt.bits = U16(chunk + 22);
             if (fmt.format == kFormatExtensible && avail >= 26) fmt.format = U16(chunk + 8 + 24);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = chunk + 8;
-            dataBytes = avail;
+            info.dataAt = at + 8;
+            info.dataBytes = avail;
+            hasData = true;
         }
         at += 8 + size + (size & 1);
     }
@@ -112,13 +124,17 @@ bool Decode(const std::string& name, const std::string& text, Decoded& out, std:
         error = file.string() + " has no sample rate";
         return false;
     }
-    if (!data) {
+    if (!hasData) {
         error = file.string() + " has no sound data";
         return false;
     }
-    out.channels = fmt.channels;
-    out.samples = Resample(ToFloat(fmt, data, dataBytes), fmt.channels, fmt.rate);
     return true;
+}
+
+// The sound data at the mixer's rate.
+std::vector<float> DecodeData(const std::string& text, const WavInfo& info) {
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data()) + info.dataAt;
+    return Resample(ToFloat(info.fmt, data, info.dataBytes), info.fmt.channels, info.fmt.rate);
 }
 
 std::map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
@@ -137,6 +153,41 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
     samples_.resize(static_cast<size_t>(frames_ * channels_));
 }
 
+AudioClip::AudioClip(std::string name, int channels, int64_t frames, std::function<std::vector<float>()> decode,
+                     std::string path)
+    : name_(std::move(name)), path_(std::move(path)), channels_(channels), frames_(frames), decode_(std::move(decode)) {
+    decoded_.store(false, std::memory_order_release);
+}
+
+AudioClip::~AudioClip() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void AudioClip::Decode() const {
+    if (decode_) {
+        samples_ = decode_();
+        const auto wanted = static_cast<size_t>(frames_ * channels_);
+        if (samples_.size() >= wanted) {
+            samples_.resize(wanted);
+        } else {
+            Log::Error("audio: clip {} decoded short; it plays silence", path_);
+            samples_.assign(wanted, 0.0f);
+        }
+    }
+    decoded_.store(true, std::memory_order_release);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(once_, [this] { Decode(); });
+    return samples_;
+}
+
+const float* AudioClip::TrySamples() const {
+    if (decoded()) return samples_.data();
+    if (!workerStarted_.exchange(true)) worker_ = std::thread([this] { samples(); });
+    return nullptr;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples) {
     if (channels != 1 && channels != 2) return nullptr;
     return std::make_shared<const AudioClip>(std::move(name), channels, std::move(samples));
@@ -151,13 +202,21 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& assetPath) {
         Log::Error("audio: no clip {} ({})", assetPath, error);
         return nullptr;
     }
-    Decoded decoded;
-    if (!Decode(relative, bytes, decoded, error)) {
+    WavInfo info;
+    if (!ReadHeader(relative, bytes, info, error)) {
         Log::Error("audio: clip {}: {}", assetPath, error);
         return nullptr;
     }
-    auto clip = std::make_shared<const AudioClip>(std::filesystem::path(relative).stem().string(), decoded.channels,
-                                                  std::move(decoded.samples), assetPath);
+    std::string name = std::filesystem::path(relative).stem().string();
+    std::shared_ptr<const AudioClip> clip;
+    if (info.dataBytes > kStreamBytes) {
+        // The file's bytes wait in memory; only a device's first mix turns them into samples.
+        auto kept = std::make_shared<const std::string>(std::move(bytes));
+        clip = std::make_shared<const AudioClip>(std::move(name), info.fmt.channels, info.Frames(),
+                                                 [kept, info] { return DecodeData(*kept, info); }, assetPath);
+    } else {
+        clip = std::make_shared<const AudioClip>(std::move(name), info.fmt.channels, DecodeData(bytes, info), assetPath);
+    }
     Cache()[assetPath] = clip;
     return clip;
 }

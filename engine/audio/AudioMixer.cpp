@@ -93,7 +93,10 @@ void AudioMixer::Mix(float* out, int frames) {
     bool ended = false;
     for (Voice& v : voices_) {
         if (v.paused) continue;
-        MixVoice(v, out, frames);
+        // A streamed clip still being decoded waits where it is.
+        const float* samples = v.clip->TrySamples();
+        if (!samples) continue;
+        MixVoice(v, samples, out, frames);
         ended = !Move(v, frames) || ended;
     }
     if (ended) DropEnded();
@@ -141,8 +144,7 @@ bool AudioMixer::Move(Voice& v, int64_t frames) {
     return v.position < n;
 }
 
-void AudioMixer::MixVoice(const Voice& v, float* out, int64_t frames) {
-    const float* samples = v.clip->samples().data();
+void AudioMixer::MixVoice(const Voice& v, const float* samples, float* out, int64_t frames) {
     const int64_t n = v.clip->frames();
     const float gain = v.desc.volume * v.desc.scale;
     const bool mono = v.clip->channels() == 1;

@@ -75,7 +75,7 @@ private:
     const Voice* Find(VoiceId id) const;
     // Moves a voice on by `frames`; false once it has ended.
     static bool Move(Voice& v, int64_t frames);
-    static void MixVoice(const Voice& v, float* out, int64_t frames);
+    static void MixVoice(const Voice& v, const float* samples, float* out, int64_t frames);
     void DropEnded();
 
     mutable std::mutex mutex_;

@@ -28,11 +28,11 @@ using engine::GameObject;
 
 namespace {
 
-// The hero's own casts, as PlayerController makes them.
-constexpr float kGroundCheckDepth = 1.0f;
-constexpr float kBlockCheckReach = 0.6f;
-constexpr float kJumpFactor = 1.1f;
-constexpr float kDoubleJumpFactor = 1.4f;
+// The hero's own casts and jumps, as PlayerController makes them.
+constexpr float kGroundCheckDepth = PlayerController::kGroundCheckDepth;
+constexpr float kBlockCheckReach = PlayerController::kBlockCheckReach;
+constexpr float kJumpFactor = PlayerController::kJumpFactor;
+constexpr float kDoubleJumpFactor = PlayerController::kDoubleJumpFactor;
 // How far a standing hero climbs in one step (ramps, kerbs).
 constexpr float kStepUp = 0.5f;
 // What a plan scores: alive, landed at the end, less its costs.

@@ -3,9 +3,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,6 +28,7 @@
 #include "game/shell/GameOptions.h"
 #include "game/shell/SaveController.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -35,10 +38,11 @@ using engine::GameObject;
 
 namespace {
 
-constexpr float kGroundCheckDepth = 1.0f;
-constexpr float kBlockCheckReach = 0.6f;
-constexpr float kJumpFactor = 1.1f;
-constexpr float kDoubleJumpFactor = 1.4f;
+// --no-death: how far ahead of the hero the track is looked for, and from how high.
+constexpr float kPutBackNearest = 4.0f;
+constexpr float kPutBackFarthest = 120.0f;
+constexpr float kPutBackStride = 2.0f;
+constexpr float kPutBackDrop = 40.0f;
 
 struct DistanceAchievement {
     int32_t level;
@@ -354,7 +358,10 @@ void PlayerController::DoubleJump() {
 void PlayerController::OnTriggerEnter(engine::Collider& other) {
     GameObject* obj = other.gameObject();
     const bool deadly = obj->CompareTag("Elice") || obj->CompareTag("DeathZone") || obj->CompareTag("PlayerChaser");
-    if (deadly && GameOptions::Current().noDeath) return;
+    if (deadly && GameOptions::Current().noDeath) {
+        PutBackOnTrack();
+        return;
+    }
 
     if (obj->CompareTag("Elice")) {
         if (SocialHandler* social = socialHandler.Get()) social->SubmitAchiev(14);
@@ -380,6 +387,29 @@ void PlayerController::Die() {
     ExplodePlayer();
     if (engine::Rigidbody* body = playerRigidbody.Get()) body->SetKinematic(true);
     distancePlayerRun = transform()->position().x;
+}
+
+// Instead of dying: onto the first floor ahead, running, as if he had made the jump.
+void PlayerController::PutBackOnTrack() {
+    const glm::vec3 p = transform()->position();
+    // The feet's height above the transform's origin.
+    float feet = 0.0f;
+    if (const auto* capsule = gameObject()->GetComponent<engine::CapsuleCollider>()) {
+        const float scale = transform()->lossyScale().y;
+        feet = (capsule->center().y - capsule->height() * 0.5f) * scale;
+    }
+    const float top = std::max(p.y, 0.0f) + kPutBackDrop * 0.5f;
+    for (float ahead = kPutBackNearest; ahead <= kPutBackFarthest; ahead += kPutBackStride) {
+        engine::RaycastHit hit;
+        const glm::vec3 from{p.x + ahead, top, p.z};
+        if (!engine::Physics::Raycast(from, {0.0f, -1.0f, 0.0f}, kPutBackDrop * 2.0f, whatIsGround, &hit)) continue;
+        if (hit.normal.y < 0.7f) continue;
+        transform()->SetPosition({from.x, hit.point.y - feet + 0.05f, p.z});
+        if (engine::Rigidbody* body = playerRigidbody.Get()) body->SetVelocity({maxSpeed, 0.0f, 0.0f});
+        ++putBackCount;
+        return;
+    }
+    engine::Log::Warning("no-death: no floor within {} ahead of x={:.1f}", kPutBackFarthest, p.x);
 }
 
 void PlayerController::ExplodePlayer() {

@@ -46,6 +46,13 @@ public:
     static inline UseSpecialPower onUseSpecialPower;
     static inline SpecialButtonActive onSpecialButtonActive;
     static inline int64_t score = 0;
+    // The hero's own casts and jump factors (the autopilot plays him forward with them).
+    static constexpr float kGroundCheckDepth = 1.0f;
+    static constexpr float kBlockCheckReach = 0.6f;
+    static constexpr float kJumpFactor = 1.1f;
+    static constexpr float kDoubleJumpFactor = 1.4f;
+    // Times a deadly contact put the hero back on the track ahead (--no-death).
+    static inline int64_t putBackCount = 0;
     float maxSpeed = 10.0f;
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::Rigidbody> playerRigidbody;
@@ -118,6 +125,7 @@ private:
     void SubmitDistanceAchievements(float x);
     void Die();
     void SilenceLoops();
+    void PutBackOnTrack();
     void SetAnimBool(const char* name, bool value);
     static void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool value);
     static SoundController* Sound();

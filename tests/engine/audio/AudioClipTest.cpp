@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace audiotest {
 namespace {
@@ -44,6 +47,36 @@ TEST_F(AudioClipTest, DecodesPcmAndFloatToTheMixerRate) {
         const auto mid = static_cast<size_t>(clip->frames() / 2) * static_cast<size_t>(clip->channels());
         EXPECT_NEAR(s[mid], 0.5f, 1e-3f) << name;
     }
+}
+
+TEST_F(AudioClipTest, LongClipsAreStreamedAndDecodedOnlyWhenADeviceMixesThem) {
+    // 48 kHz stereo over the streaming size: the frame count is known from the header alone.
+    constexpr int64_t kFrames = 300000;
+    WriteWav(assetDir / "Sounds" / "Long.wav", {1, 2, 48000, 16}, kFrames);
+    const auto clip = AudioClip::Load("Sounds/Long");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_EQ(clip->frames(), kFrames * 44100 / 48000);
+    EXPECT_EQ(clip->channels(), 2);
+
+    // The silent clock moves it on without decoding it.
+    engine::AudioMixer mixer;
+    const auto id = mixer.Start(clip, {});
+    mixer.Advance(1.0);
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_NEAR(mixer.TimeOf(id), 1.0f, 1e-3f);
+
+    // A device's mix starts the decoding and waits for it where the clip stands.
+    std::vector<float> out(2 * 64, 1.0f);
+    mixer.Mix(out.data(), 64);
+    for (int i = 0; i < 2000 && !clip->decoded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(clip->decoded());
+    EXPECT_NEAR(mixer.TimeOf(id), 1.0f, 2e-3f);
+    mixer.Mix(out.data(), 64);
+    EXPECT_NEAR(out[0], 0.5f, 1e-3f);
+    EXPECT_NEAR(out[1], -0.25f, 1e-3f);
+    EXPECT_NEAR(mixer.TimeOf(id), 1.0f + 64.0f / 44100.0f, 2e-3f);
+    EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames() * 2));
 }
 
 TEST_F(AudioClipTest, ClipsAreCachedByPath) {

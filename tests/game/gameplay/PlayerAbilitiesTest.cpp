@@ -422,6 +422,26 @@ TEST_F(PlayerAbilitiesTest, NoDeathOptionIgnoresDeadlyContactsButNotCoins) {
     EXPECT_EQ(listener->coins, 1);
 }
 
+TEST_F(PlayerAbilitiesTest, NoDeathPutsAHeroWhoFallsIntoAPitBackOnTheTrackAhead) {
+    game::GameOptions::Current().noDeath = true;
+    PlayerController::putBackCount = 0;
+    StartGame(1);
+    Floor(-5.0f, 10.0f);
+    Floor(16.0f, 80.0f);
+    GameObject* pit = Volume("DeathZone", 13.0f);
+    pit->transform().SetPosition({13.0f, -4.0f, 0.0f});
+    pit->GetComponent<engine::BoxCollider>()->SetSize({6.0f, 2.0f, 4.0f});
+    PlayerController* hero = MakeHero({0, 0, 0});
+    Steps(150);
+    EXPECT_EQ(PlayerController::putBackCount, 1);
+    EXPECT_EQ(listener->deaths, 0);
+    EXPECT_FALSE(hero->playerRigidbody->isKinematic());
+    // Running on the far floor (the capsule's centre 1 above its feet), not falling below it.
+    EXPECT_GT(X(hero), 25.0f);
+    EXPECT_NEAR(hero->transform()->position().y, 1.0f, 0.1f);
+    EXPECT_TRUE(hero->grounded);
+}
+
 TEST_F(PlayerAbilitiesTest, AutopilotJumpsGapsAndWallsThroughTheInputFlags) {
     store->SetInt("tutorial", 1);
     StartGame(1);

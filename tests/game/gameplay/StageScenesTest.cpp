@@ -15,7 +15,7 @@
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/PlayerInputController.h"
 #include "game/gameplay/SpawnPlatforms.h"
-#include "game/shell/ShellFixture.h"
+#include "StageFixture.h"
 
 #include <algorithm>
 #include <array>
@@ -27,25 +27,8 @@ namespace {
 
 using engine::GameObject;
 
-class StageScenesTest : public shelltest::ShellFixture, public ::testing::WithParamInterface<int> {
+class StageScenesTest : public gameplaytest::StageFixture, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        // The layer names of the game's config, as the app loads them.
-        for (int l = 0; l < 32; ++l) savedLayers_[static_cast<size_t>(l)] = engine::Layers::LayerToName(l);
-        std::string text, error;
-        ASSERT_TRUE(engine::AssetFiles::Read("config/layers.json", text, error)) << error;
-        ASSERT_TRUE(engine::Layers::Load(text, "config/layers.json"));
-        physics_ = std::make_unique<engine::PhysicsSystem>();
-        engine::Engine::Get().AddSystem(physics_.get());
-    }
-    void TearDown() override {
-        ShellFixture::TearDown();
-        engine::Engine::Get().RemoveSystem(physics_.get());
-        physics_.reset();
-        for (int l = 0; l < 32; ++l) engine::Layers::Set(l, savedLayers_[static_cast<size_t>(l)]);
-    }
-
     static std::string Scene(int level) { return "Level_" + std::to_string(level); }
 
     static std::vector<std::string> Errors() {
@@ -69,8 +52,6 @@ protected:
         for (int i = 0; i < root.transform().childCount(); ++i) Visit(*root.transform().GetChild(i)->gameObject(), f);
     }
 
-    std::unique_ptr<engine::PhysicsSystem> physics_;
-    std::array<std::string, 32> savedLayers_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageScenesTest, ::testing::Values(1, 2, 3),

@@ -1,0 +1,84 @@
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Start of the `jetstride` process to an interactive title screen (its first button takes
+// clicks): a fresh data folder, a script that waits for the buttons to switch on and quits.
+// Headless, and in a window (under Xvfb when DISPLAY is set, else SDL's offscreen driver).
+// Wall time of the whole process, exit included; the peak memory of the child.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Executable() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "jetstride"; }
+
+struct Launch {
+    double ms = 0.0;
+    double peakMb = 0.0;
+    int status = -1;
+};
+
+Launch Start(bool headless) {
+    const fs::path dir = fs::temp_directory_path() / ("jetstride-startup-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "title.scn";
+    std::ofstream(script) << "wait 0.12\nexpect interactable AcceptConsent_TitleScreen\nquit\n";
+    std::vector<std::string> args{Executable().string(), "--data-dir", (dir / "data").string(), "--script", script.string()};
+    if (headless) args.push_back("--headless");
+
+    Launch r;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!headless) {
+            const char* display = std::getenv("DISPLAY");
+            if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::remove_all(dir);
+    return r;
+}
+
+void Run(benchmark::State& state, bool headless) {
+    Launch last;
+    for (auto _ : state) {
+        last = Start(headless);
+        state.SetIterationTime(last.ms / 1e3);
+        if (last.status != 0) state.SkipWithError("the title screen did not take clicks (see the game's log)");
+    }
+    state.counters["peak_rss_mb"] = last.peakMb;
+}
+
+void BM_StartToInteractiveTitleHeadless(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_StartToInteractiveTitleHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+void BM_StartToInteractiveTitleWindowed(benchmark::State& state) { Run(state, false); }
+BENCHMARK(BM_StartToInteractiveTitleWindowed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
