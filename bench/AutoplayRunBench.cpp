@@ -49,8 +49,9 @@ struct Run : benchsupport::HeadlessGame {
 };
 
 // The top of the stage's fall zone: below it the hero has left the track.
-float FallZoneTop() {
-    const engine::GameObject* zone = engine::SceneManager::Instance().FindAny("FallZone");
+float FallZoneTop(engine::Ref<engine::GameObject>& found) {
+    if (!found) found = engine::SceneManager::Instance().FindAny("FallZone");
+    const engine::GameObject* zone = found.Get();
     const auto* box = zone ? zone->GetComponent<engine::BoxCollider>() : nullptr;
     if (!box) return -3.0f;
     const glm::vec3 scale = zone->transform().lossyScale();
@@ -74,6 +75,7 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
         float x = 0.0f;
         double cpu = 0.0;
         engine::Ref<game::PlayerController> hero;
+        engine::Ref<engine::GameObject> fallZone;
         for (; frames < kMaxFrames && x < kGoal; ++frames) {
             const int64_t putBacksBefore = game::PlayerController::putBackCount;
             const double before = ThreadCpuSeconds();
@@ -88,7 +90,7 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
             x = p.x;
             const bool running = hero->playerRigidbody && !hero->playerRigidbody->isKinematic() &&
                                  engine::Time::timeScale() > 0.0f;
-            const bool onTrack = running && p.y > FallZoneTop() && game::PlayerController::putBackCount == putBacksBefore;
+            const bool onTrack = running && p.y > FallZoneTop(fallZone) && game::PlayerController::putBackCount == putBacksBefore;
             if (!onTrack) {
                 ++off;
                 continue;

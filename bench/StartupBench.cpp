@@ -20,7 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Executable() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "jetstride"; }
+// The game beside this program in the build folder.
+fs::path Executable() {
+    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    return fs::exists(here / "jetstride") ? here / "jetstride" : here.parent_path() / "jetstride";
+}
 
 struct Launch {
     double ms = 0.0;

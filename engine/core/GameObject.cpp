@@ -119,6 +119,12 @@ void GameObject::VisitSubtree(const std::function<void(GameObject&)>& fn) const 
 }
 
 GameObject* GameObject::Find(const std::string& n) { return SceneManager::Instance().Find(n); }
+GameObject* GameObject::Find(const std::string& n, Ref<GameObject>& last) {
+    if (GameObject* g = last.Get(); g && g->name == n && !g->isBeingDestroyed() && g->activeInHierarchy()) return g;
+    last = Find(n);
+    return last.Get();
+}
+
 GameObject* GameObject::FindWithTag(const std::string& t) { return SceneManager::Instance().FindWithTag(t); }
 
 }  // namespace engine

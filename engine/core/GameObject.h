@@ -76,6 +76,9 @@ public:
 
     // Finds an active scene object by name / tag in every loaded root.
     static GameObject* Find(const std::string& name);
+    // Find for a name one object carries, asked every step: the last answer while it stays
+    // active and alive, else a new search.
+    static GameObject* Find(const std::string& name, Ref<GameObject>& last);
     static GameObject* FindWithTag(const std::string& tag);
 
     // Visits this object and every descendant, parents first.

@@ -133,10 +133,12 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
-    child->transform().parent_ = this;
+    // Only the child and its subtree moved: the parent's other children keep their versions.
+    Transform& t = child->transform();
+    t.parent_ = this;
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
-    MarkChanged();
+    t.MarkChanged();
 }
 
 std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
@@ -158,12 +160,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 wp = position();
     const glm::quat wr = rotation();
     const glm::vec3 ws = lossyScale();
+    // What the old ancestors added to this subtree's versions: kept, so they only grow.
+    const uint64_t ancestors = parent_ ? parent_->version() : 0;
 
     std::unique_ptr<GameObject> self =
         parent_ ? parent_->ReleaseChild(obj) : SceneManager::Instance().ReleaseRoot(obj);
     if (!self) return;
     if (newParent) newParent->AdoptChild(std::move(self));
     else SceneManager::Instance().AdoptRoot(std::move(self));
+    version_ += ancestors;
 
     if (worldPositionStays) {
         SetPosition(wp);

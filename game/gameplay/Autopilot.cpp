@@ -186,7 +186,7 @@ bool Autopilot::Prepare(Model& m) const {
         m.top = capsule->center().y * scale.y + half;
     }
     m.mask = hero->whatIsGround;
-    if (GameObject* chaser = GameObject::Find("PlayerChaser")) {
+    if (GameObject* chaser = GameObject::Find("PlayerChaser", chaserFound_)) {
         if (const auto* box = chaser->GetComponent<engine::BoxCollider>()) {
             const glm::vec3 scale = chaser->transform().lossyScale();
             const glm::vec3 centre = chaser->transform().position() + box->center() * scale;

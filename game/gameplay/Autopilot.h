@@ -113,6 +113,7 @@ private:
     void ReportEnd();
 
     std::vector<engine::Ref<engine::GameObject>> deadlyObjects_;
+    mutable engine::Ref<engine::GameObject> chaserFound_;
     int64_t collectedAt_ = -1;
     std::vector<Box> deadly_;
     std::vector<Solid> solids_;

@@ -246,7 +246,8 @@ void PlayerController::UpdateGroundState() {
     grounded = IsGrounded();
     SetAnimBool("Grounded", grounded);
     engine::Button* special = nullptr;
-    if (GameObject* obj = GameObject::Find("SpecialButton_InGameInterface")) special = obj->GetComponent<engine::Button>();
+    if (GameObject* obj = GameObject::Find("SpecialButton_InGameInterface", specialButtonFound_))
+        special = obj->GetComponent<engine::Button>();
     // The dead hero's step goes on, his loops stay silent.
     SoundController* sound = dead_ ? nullptr : Sound();
     if (grounded) {

@@ -132,6 +132,7 @@ private:
 
     // From the death on he takes no input and keeps his loops silent.
     bool dead_ = false;
+    engine::Ref<engine::GameObject> specialButtonFound_;
 };
 
 }  // namespace game

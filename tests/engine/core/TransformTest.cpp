@@ -43,6 +43,32 @@ TEST_F(TransformTest, SetParentKeepsOrResetsWorldPosition) {
     EXPECT_EQ(a->transform().parent(), nullptr);
 }
 
+// Physics re-places a static collider only when its transform's version moves.
+TEST_F(TransformTest, AChildAddedOrMovedChangesItsOwnSubtreesVersionsOnly) {
+    auto& scenes = SceneManager::Instance();
+    auto* spawner = scenes.CreateObject("spawner");
+    spawner->transform().SetPosition({3, 0, 0});
+    auto* laid = scenes.CreateObject("laid", &spawner->transform());
+    auto* tile = scenes.CreateObject("tile", &laid->transform());
+    const uint64_t laidBefore = laid->transform().version();
+    const uint64_t tileBefore = tile->transform().version();
+
+    auto* next = scenes.CreateObject("next");
+    auto* nextTile = scenes.CreateObject("nextTile", &next->transform());
+    const uint64_t nextTileBefore = nextTile->transform().version();
+    next->transform().SetParent(&spawner->transform());
+    EXPECT_EQ(laid->transform().version(), laidBefore);
+    EXPECT_EQ(tile->transform().version(), tileBefore);
+    EXPECT_GT(nextTile->transform().version(), nextTileBefore);
+
+    // Leaving a parent whose versions ran high still moves the subtree's versions up.
+    for (int i = 0; i < 5; ++i) spawner->transform().SetPosition({3.0f + static_cast<float>(i), 0, 0});
+    const uint64_t underSpawner = nextTile->transform().version();
+    next->transform().SetParent(nullptr);
+    EXPECT_GT(nextTile->transform().version(), underSpawner);
+    EXPECT_EQ(tile->transform().version(), tileBefore + 5);
+}
+
 TEST_F(TransformTest, EulerRoundTrip) {
     for (glm::vec3 d : {glm::vec3(0, 90, 0), glm::vec3(30, 45, 10), glm::vec3(0, 0, 270)}) {
         const glm::vec3 back = engine::ToEulerDegrees(engine::EulerDegrees(d));
