@@ -100,6 +100,11 @@ const std::vector<UiNode>& UiSystem::Layout() {
     return nodes_;
 }
 
+void UiSystem::FitCanvases() {
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && !c->gameObject()->isBeingDestroyed() && c->isRootCanvas()) c->FitToScreen();
+}
+
 void UiSystem::LayoutCanvas(Canvas& canvas) {
     auto* root = dynamic_cast<RectTransform*>(canvas.transform());
     if (!root) return;
@@ -243,8 +248,9 @@ void UiSystem::UiEvents() {
         if (!pointers_.count(id)) landedOnUi_.erase(id);
     lifted_.clear();
     const std::vector<PointerEvent> events = Input::pointerEvents();
-    // Canvases follow the screen every frame, pointers or not.
-    if (events.empty()) Layout();
+    // Canvases follow the screen every frame, pointers or not; the elements are laid out only
+    // for a pointer to hit or a frame to draw.
+    if (events.empty()) FitCanvases();
     for (const PointerEvent& e : events) HandlePointer(e);
 }
 

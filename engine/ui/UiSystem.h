@@ -73,6 +73,7 @@ private:
         Ref<GameObject> clickTarget;
     };
     void LayoutCanvas(Canvas& canvas);
+    void FitCanvases();
     const UiNode* HitNode(glm::vec2 screen) const;
     void Move(int id, PointerState& s, glm::vec2 position);
 
