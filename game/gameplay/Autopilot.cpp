@@ -243,36 +243,20 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
     lowestSolid_ = std::numeric_limits<float>::max();
     for (const Solid& s : solids_)
         lowestSolid_ = std::min(lowestSolid_, s.centre.y - std::abs(s.axis.y) * s.half.x - std::abs(s.axis.x) * s.half.y);
-
-    // Cells of x that list the boxes over them, for the casts.
-    for (auto& c : cells_) c.clear();
-    const float count = solids_.empty() ? 0.0f : std::floor((reachX_.back() - solids_.front().minX) / kCellWidth) + 1.0f;
-    if (solids_.empty() || solids_.size() > std::numeric_limits<uint16_t>::max() ||
-        !(count <= static_cast<float>(kMaxCells))) {
-        cells_.clear();
-        return;
-    }
-    cellsFrom_ = solids_.front().minX;
-    cells_.resize(static_cast<size_t>(count));
-    const auto cell = [&](float x) {
-        const float c = std::floor((x - cellsFrom_) / kCellWidth);
-        return static_cast<size_t>(std::clamp(c, 0.0f, static_cast<float>(cells_.size() - 1)));
-    };
-    for (size_t i = 0; i < solids_.size(); ++i)
-        for (size_t c = cell(solids_[i].minX), last = cell(solids_[i].maxX); c <= last; ++c)
-            cells_[c].push_back(static_cast<uint16_t>(i));
 }
 
 bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
-    // counting as a hit where it starts. Boxes are tried in their order, so of two entered at
-    // the same point the first one counts.
+    // counting as a hit where it starts.
     const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
     float best = 2.0f;
     glm::vec2 bestNormal{0.0f};
-    // True once a hit is found and no more than that is asked.
-    const auto enters = [&](const Solid& s) {
-        if (s.minX > hi || s.maxX < lo) return false;
+    // The first box whose reach (or an earlier one's) gets to `lo`: none before it can be hit.
+    const auto first = std::lower_bound(reachX_.begin(), reachX_.end(), lo) - reachX_.begin();
+    for (size_t i = static_cast<size_t>(first); i < solids_.size(); ++i) {
+        const Solid& s = solids_[i];
+        if (s.minX > hi) break;
+        if (s.maxX < lo) continue;
         const glm::vec2 side{-s.axis.y, s.axis.x};
         const glm::vec2 da = a - s.centre, db = b - s.centre;
         const glm::vec2 la{glm::dot(da, s.axis), glm::dot(da, side)};
@@ -294,33 +278,11 @@ bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
             t1 = std::min(t1, f);
             miss = t0 > t1;
         }
-        if (miss || !(t0 < best)) return false;
-        best = t0;
-        bestNormal = normal;
-        return !hit;
-    };
-    if (!cells_.empty()) {
-        // Only the boxes in the cells the cast crosses, in their order.
-        const auto cell = [&](float x) {
-            const float c = std::floor((x - cellsFrom_) / kCellWidth);
-            return static_cast<size_t>(std::clamp(c, 0.0f, static_cast<float>(cells_.size() - 1)));
-        };
-        const size_t c0 = cell(lo), c1 = cell(hi);
-        const std::vector<uint16_t>* list = &cells_[c0];
-        if (c1 != c0) {
-            crossed_.clear();
-            for (size_t c = c0; c <= c1; ++c) crossed_.insert(crossed_.end(), cells_[c].begin(), cells_[c].end());
-            std::sort(crossed_.begin(), crossed_.end());
-            crossed_.erase(std::unique(crossed_.begin(), crossed_.end()), crossed_.end());
-            list = &crossed_;
+        if (!miss && t0 < best) {
+            best = t0;
+            bestNormal = normal;
+            if (!hit) return true;
         }
-        for (const uint16_t i : *list)
-            if (enters(solids_[i])) return true;
-    } else {
-        // The first box whose reach (or an earlier one's) gets to `lo`: none before it can be hit.
-        const auto first = std::lower_bound(reachX_.begin(), reachX_.end(), lo) - reachX_.begin();
-        for (size_t i = static_cast<size_t>(first); i < solids_.size() && solids_[i].minX <= hi; ++i)
-            if (enters(solids_[i])) return true;
     }
     if (best > 1.0f) return false;
     if (hit) {
@@ -430,7 +392,11 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         }
         // Walls, at the height the step ends at and at the one it began at.
         if (v.x > 0.0f) {
-            for (const float from : {next.y, p.y}) {
+            const std::array<float, 2> froms{next.y, p.y};
+            // On level ground the two heights are one: cast once.
+            const size_t heights = next.y == p.y ? 1 : 2;
+            for (size_t f = 0; f < heights; ++f) {
+                const float from = froms[f];
                 bool wall = false;
                 for (const float h : {m.bottom + 0.25f, m.top - 0.2f})
                     wall = wall || cast({p.x + m.radius, from + h}, {next.x + m.radius + 0.1f, from + h});

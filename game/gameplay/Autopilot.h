@@ -119,12 +119,6 @@ private:
     std::vector<Solid> solids_;
     // Running maximum of the solids' right edges, in their order (by left edge).
     std::vector<float> reachX_;
-    // The solids over each unit of x from `cellsFrom_` on, by index (empty: scan them all).
-    static constexpr float kCellWidth = 1.0f;
-    static constexpr size_t kMaxCells = 4096;
-    std::vector<std::vector<uint16_t>> cells_;
-    float cellsFrom_ = 0.0f;
-    mutable std::vector<uint16_t> crossed_;
     int64_t solidsAt_ = -1;
     float lowestSolid_ = 0.0f;
     // The plan followed, in absolute step numbers, and the states it foresaw after each step
