@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     cli.add_option("--level", dev.level, "Boot, then start this stage (1 to 3) as the level select would")
         ->check(CLI::Range(1, 3));
     cli.add_flag("--autoplay", dev.autoplay, "An autopilot plays the run through the hero's input flags");
-    cli.add_flag("--no-death", dev.noDeath, "Development only, for benchmarks: the hero ignores deadly contacts");
+    cli.add_flag("--no-death", dev.noDeath, "Development only, for benchmarks: a hero who would die is put back on the track ahead");
     cli.add_option("--interstitial-every", dev.interstitialEvery,
                    "A house interstitial at every Nth game over (0 never; default from config/game.json)")
         ->check(CLI::NonNegativeNumber);

@@ -134,10 +134,10 @@ def main():
     row("scene_change_bench", "title to shop and back, headless, beside as many idle frames", "-",
         fmt(time_ms(idle), " ms (idle)", 2), fmt(time_ms(trip), " ms", 2), None)
 
-    for name, what in (("Demo", "engine demo"), ("Shop", "shop"), ("Stage1", "stage 1")):
+    for name, what in (("Demo", "the engine demo"), ("Shop", "the shop"), ("Stage1", "stage 1")):
         r = find(render, f"BM_Draw{name}Frame")
         calls = num(r, "drawCalls")
-        row("render_bench", f"one frame of the {what}: CPU to build and submit; draw calls (UI)", "14-25 calls",
+        row("render_bench", f"one frame of {what}: CPU to build and submit; draw calls (UI)", "14-25 calls",
             "-", f"{fmt(cpu_us(r), ' us', 0)}; {fmt(calls, '', 0)} ({fmt(num(r, 'uiDrawCalls'), '', 0)})",
             None if calls is None or name == "Demo" else 14 <= calls <= 25)
 
