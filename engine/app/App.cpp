@@ -10,6 +10,7 @@
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
@@ -66,6 +67,7 @@ bool App::Setup(int& exitCode) {
     if (std::string layers, error; AssetFiles::Read(kLayersAsset, layers, error)) Layers::Load(layers, kLayersAsset);
     Random::Seed(options_.seed);
     Time::Reset();
+    AppFocus::Reset();
     AddSystem(std::make_unique<UiSystem>());
     RegisterUiScenarioCommands();
     AddSystem(std::make_unique<TweenSystem>());
@@ -153,6 +155,7 @@ int App::Run() {
         const double start = platform_->Now();
         if (!platform_->PollEvents()) break;
         Input::BeginFrame();
+        AppFocus::BeginFrame();
         const float dt = pacer.FrameTime(start, last);
         last = start;
         const bool background = pacer.InBackground(platform_->hidden());

@@ -9,6 +9,8 @@ public:
     virtual const char* name() const = 0;
     // Called once a frame with the unscaled frame time; a device backend's clock is its callback.
     virtual void Advance(float seconds) { (void)seconds; }
+    // A device stops asking for sound while paused.
+    virtual void SetPaused(bool paused) { (void)paused; }
 };
 
 }  // namespace engine

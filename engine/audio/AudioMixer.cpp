@@ -90,6 +90,7 @@ size_t AudioMixer::voiceCount() const {
 void AudioMixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
     std::lock_guard lock(mutex_);
+    if (held_) return;
     bool ended = false;
     for (Voice& v : voices_) {
         if (v.paused) continue;
@@ -106,6 +107,7 @@ void AudioMixer::Mix(float* out, int frames) {
 void AudioMixer::Advance(double seconds) {
     if (seconds <= 0.0) return;
     std::lock_guard lock(mutex_);
+    if (held_) return;
     pendingFrames_ += seconds * AudioClip::kSampleRate;
     const double whole = std::floor(pendingFrames_);
     pendingFrames_ -= whole;
@@ -120,6 +122,17 @@ void AudioMixer::Clear() {
     std::lock_guard lock(mutex_);
     voices_.clear();
     pendingFrames_ = 0.0;
+    held_ = false;
+}
+
+void AudioMixer::SetHeld(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+}
+
+bool AudioMixer::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
 }
 
 AudioMixer::Voice* AudioMixer::Find(VoiceId id) {

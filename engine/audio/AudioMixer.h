@@ -47,6 +47,9 @@ public:
     void SetOwnerPaused(uint64_t owner, bool paused);
     void SetOwnerVolume(uint64_t owner, float volume);
     void SetLoop(VoiceId id, bool loop);
+    // Held: no voice sounds or moves on until released (the app away from the player).
+    void SetHeld(bool held);
+    bool held() const;
 
     // Present: started and not yet ended or stopped (paused voices are present).
     bool Exists(VoiceId id) const;
@@ -60,6 +63,7 @@ public:
     void Mix(float* out, int frames);
     // Moves the voices on without output (the silent backend).
     void Advance(double seconds);
+    // No voices, not held.
     void Clear();
 
 private:
@@ -82,6 +86,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     double pendingFrames_ = 0.0;
+    bool held_ = false;
 };
 
 }  // namespace engine

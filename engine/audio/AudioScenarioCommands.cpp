@@ -9,9 +9,10 @@ namespace engine {
 
 namespace {
 
-// The loudest unpaused voice of the clip, if any plays.
+// The loudest unpaused voice of the clip, if any plays (none while the mixer is held).
 std::optional<float> PlayingVolume(const std::string& clip) {
     std::optional<float> loudest;
+    if (AudioMixer::Shared().held()) return loudest;
     for (const auto& v : AudioMixer::Shared().Voices())
         if (v.clip == clip && !v.paused && (!loudest || v.volume > *loudest)) loudest = v.volume;
     return loudest;

@@ -26,6 +26,10 @@ AudioSystem::~AudioSystem() {
     backend_.reset();
 }
 
-void AudioSystem::EndFrame() { backend_->Advance(Time::unscaledDeltaTime()); }
+void AudioSystem::EndFrame() {
+    // A held mixer has nothing to play: the device rests.
+    backend_->SetPaused(mixer_.held());
+    backend_->Advance(Time::unscaledDeltaTime());
+}
 
 }  // namespace engine

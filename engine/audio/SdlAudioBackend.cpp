@@ -66,6 +66,12 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioBackend::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioBackend::Callback(void* self, uint8_t* stream, int bytes) {
     auto* backend = static_cast<SdlAudioBackend*>(self);
     const int frames = bytes / static_cast<int>(sizeof(float) * AudioMixer::kChannels);

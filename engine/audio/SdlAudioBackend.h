@@ -21,6 +21,7 @@ public:
 
     const char* name() const override { return "sdl"; }
     const std::string& driver() const { return driver_; }
+    void SetPaused(bool paused) override;
 
 private:
     SdlAudioBackend(AudioMixer& mixer) : mixer_(mixer) {}
@@ -29,6 +30,7 @@ private:
     AudioMixer& mixer_;
     uint32_t device_ = 0;
     std::string driver_;
+    bool paused_ = false;
 };
 
 }  // namespace engine

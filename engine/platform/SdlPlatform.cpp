@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/FingerPointers.h"
 #include "engine/platform/Platform.h"
 
@@ -89,8 +90,14 @@ public:
             switch (e.type) {
                 case SDL_QUIT: open = false; break;
                 case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;
-                case SDL_APP_WILLENTERBACKGROUND: hidden_ = true; break;
-                case SDL_APP_DIDENTERFOREGROUND: hidden_ = false; break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    hidden_ = true;
+                    ReportFocus();
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    hidden_ = false;
+                    ReportFocus();
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     Key k;
@@ -160,8 +167,19 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: hasFocus_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: hasFocus_ = true; break;
             default: break;
         }
+        ReportFocus();
+    }
+    // The app has the player while its window has the focus and can be seen; every change
+    // is reported as it comes, so a background and a return in one poll both reach the game.
+    void ReportFocus() {
+        const bool focused = hasFocus_ && !hidden_;
+        if (focused == reportedFocus_) return;
+        reportedFocus_ = focused;
+        AppFocus::Report(focused);
     }
     void UpdateSize() {
         int w = 0, h = 0;
@@ -184,6 +202,7 @@ private:
     SDL_GLContext context_ = nullptr;
     FingerPointers fingers_;
     bool hidden_ = false;
+    bool hasFocus_ = true, reportedFocus_ = true;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     void (*clear_)(GLbitfield) = nullptr;
     void (*clearColor_)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 
@@ -240,6 +241,15 @@ void ScenarioRunner::RegisterBuiltins() {
         Key k;
         if (!Input::KeyFromName(l.args[0], k)) return f = "unknown key " + l.args[0], false;
         Input::InjectKey(k, false);
+        return true;
+    });
+    // As a platform reports the app going to the background and back.
+    Register("focus lost", 0, 0, [](const Line&, std::string&) {
+        AppFocus::Report(false);
+        return true;
+    });
+    Register("focus gained", 0, 0, [](const Line&, std::string&) {
+        AppFocus::Report(true);
         return true;
     });
     Register("expect scene", 1, 1, [](const Line& l, std::string& f) {

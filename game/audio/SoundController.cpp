@@ -1,11 +1,13 @@
 #include "game/audio/SoundController.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 
@@ -91,6 +93,7 @@ void SoundController::Reflect(engine::TypeBuilder<SoundController>& t) {
     t.Method("StopMusic", &SoundController::StopMusic);
     t.Method("FadeOutLoop", &SoundController::FadeOutLoop);
     t.Method("FadeInLoop", &SoundController::FadeInLoop);
+    t.Method("OnApplicationFocus", &SoundController::OnApplicationFocus);
 }
 
 void SoundController::Start() {
@@ -340,6 +343,18 @@ void SoundController::StopMusic() {
 void SoundController::FadeOutLoop() { fadeOutLoop = true; }
 
 void SoundController::FadeInLoop() { fadeIn = true; }
+
+void SoundController::OnApplicationFocus(bool focused) { engine::AudioMixer::Shared().SetHeld(!focused); }
+
+void SoundController::OnEnable() {
+    engine::AppFocus::onFocusChanged.Add(this, &SoundController::OnApplicationFocus);
+    OnApplicationFocus(engine::AppFocus::focused());
+}
+
+void SoundController::OnDisable() {
+    engine::AppFocus::onFocusChanged.Remove(this, &SoundController::OnApplicationFocus);
+    OnApplicationFocus(true);
+}
 
 void SoundController::FadeOutSound(AudioSource* targetAudioSource, float fadeTime) {
     if (!targetAudioSource) return;

@@ -80,6 +80,11 @@ public:
     void FadeOutLoop();
     void FadeInLoop();
 
+    // Nothing sounds while the app is away from the player; back, everything goes on.
+    void OnApplicationFocus(bool focused);
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     void StartLoopSound(bool loop = true);
     void FadeOutSound(engine::AudioSource* targetAudioSource, float fadeTime);

@@ -12,6 +12,7 @@ namespace game {
 class ExitPopupController : public GenericPopup {
 public:
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "NoButton_ExitPopup"; }
 };
 
 }  // namespace game

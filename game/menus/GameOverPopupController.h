@@ -42,6 +42,7 @@ public:
     void Awake() override;
     void Start() override;
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "MenuButton_GameOverPopup"; }
     void InterstitialClosed(std::string advertiser);
 
     // Whole numbers print without a decimal point, others with at most 7 significant digits.

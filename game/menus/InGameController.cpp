@@ -1,13 +1,16 @@
 #include "game/menus/InGameController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/menus/PausePopupController.h"
+#include "game/screens/AssetsController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +40,7 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
     t.Method("HandleonDistanceChanged", &InGameController::HandleonDistanceChanged);
     t.Method("UpdateSpecialPowerBar", &InGameController::UpdateSpecialPowerBar);
     t.Method("UpdateSpecialButtonActive", &InGameController::UpdateSpecialButtonActive);
+    t.Method("OnApplicationFocus", &InGameController::OnApplicationFocus);
 }
 
 void InGameController::Awake() {
@@ -44,6 +48,7 @@ void InGameController::Awake() {
     PlayerController::onCoinCollect.Add(this, &InGameController::HandleonCoinCollect);
     PlayerController::onUseSpecialPower.Add(this, &InGameController::UpdateSpecialPowerBar);
     PlayerController::onSpecialButtonActive.Add(this, &InGameController::UpdateSpecialButtonActive);
+    engine::AppFocus::onFocusChanged.Add(this, &InGameController::OnApplicationFocus);
     HandleonCoinCollect();
 }
 
@@ -60,6 +65,7 @@ void InGameController::OnDestroy() {
     PlayerController::onCoinCollect.Remove(this, &InGameController::HandleonCoinCollect);
     PlayerController::onUseSpecialPower.Remove(this, &InGameController::UpdateSpecialPowerBar);
     PlayerController::onSpecialButtonActive.Remove(this, &InGameController::UpdateSpecialButtonActive);
+    engine::AppFocus::onFocusChanged.Remove(this, &InGameController::OnApplicationFocus);
 }
 
 void InGameController::HandleonCoinCollect() {
@@ -92,6 +98,15 @@ void InGameController::PerformClickActions(engine::GameObject* button) {
         PausePopupController::HoldRun();
         LoadPopup(PopupNames::PausePopup);
     }
+}
+
+void InGameController::Update() {
+    if (!engine::AppFocus::focused() && engine::Time::timeScale() > 0.0f) OnApplicationFocus(false);
+}
+
+void InGameController::OnApplicationFocus(bool focused) {
+    // Not behind another popup (the game-over popup leaves the HUD's buttons on).
+    if (!focused && !AssetsController::TopPopup()) GoBack();
 }
 
 }  // namespace game

@@ -35,6 +35,11 @@ public:
     void UpdateSpecialPowerBar(float value);
     void UpdateSpecialButtonActive(bool value);
     void PerformClickActions(engine::GameObject* button) override;
+    // A run never goes on while the app is away (it may have gone during a load or a resume).
+    void Update() override;
+    // Away from the player, a run pauses as with the pause button.
+    void OnApplicationFocus(bool focused);
+    std::string BackButtonName() const override { return "PauseButton_InGame"; }
 };
 
 }  // namespace game

@@ -58,6 +58,7 @@ public:
     void UpdateTotalXP();
     void BuyUnlockLevel();
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "BackButton_Select"; }
 
     // The level a button's name ends in (its last two characters), or 0 when they do not
     // read as the number of an existing level.

@@ -22,6 +22,7 @@ public:
     static void HoldRun();
 
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "ResumeButton_PausePopup"; }
     void ResumeGameEvent(engine::GameObject* obj);
 };
 

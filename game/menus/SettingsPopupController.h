@@ -17,6 +17,7 @@ class SettingsPopupController : public GenericPopup {
 public:
     void Start() override;
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "CloseButton_SettingsPopup"; }
 
     // Brings the sound controller to the stored switch states (a launch starts with both on).
     static void ApplyStoredSoundStates(SoundController* sound);

@@ -37,6 +37,7 @@ public:
     void PrivacyPolicyButton();
 
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "BackButton_TitleScreen"; }
 
 private:
     void Rate(engine::GameObject* button);

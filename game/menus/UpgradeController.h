@@ -69,6 +69,7 @@ public:
     void Start() override;
     void Update() override;
     void PerformClickActions(engine::GameObject* button) override;
+    std::string BackButtonName() const override { return "BackButton_Upgrade"; }
 
     void UpdateTotalXP();
     void UpdateUpgradePanels();

@@ -193,6 +193,19 @@ void AssetsController::LoadPopup(PopupNames popUp, GameObject* lastInterface) {
     if (auto* generic = popup->GetComponent<GenericPopup>()) generic->PlaceAboveScreen();
 }
 
+GenericPopup* AssetsController::TopPopup() {
+    GameController* gc = GameController::current.Get();
+    engine::Canvas* main = gc ? gc->GetCanvas() : nullptr;
+    if (!main) return nullptr;
+    const engine::Transform* canvas = main->transform();
+    for (int i = canvas->childCount() - 1; i >= 0; --i) {
+        const GameObject* child = canvas->GetChild(i)->gameObject();
+        if (!child->activeInHierarchy()) continue;
+        if (auto* popup = child->GetComponent<GenericPopup>()) return popup;
+    }
+    return nullptr;
+}
+
 void AssetsController::SetMainCanvasInteractable(bool value) {
     GameController* gc = GameController::current.Get();
     engine::Canvas* main = gc ? gc->GetCanvas() : nullptr;

@@ -17,6 +17,7 @@ template <class T> class TypeBuilder;
 namespace game {
 
 class GenericInterfaceController;
+class GenericPopup;
 class LoadingAnimationManager;
 class SaveController;
 
@@ -59,6 +60,10 @@ public:
     void LoadInterface(InterfacesName screen, engine::GameObject* _interfaceToDestroy, bool autotransition);
     void LoadInterfaceInNewScene(SceneNames scene, InterfacesName screen, bool autotransition);
     void ContinueLevelTransition();
+
+    // The popup drawn over the others on the main canvas (one sliding in or out counts);
+    // nullptr when there is none.
+    static GenericPopup* TopPopup();
 
 private:
     void BeginLoadingInterfaceProcess();

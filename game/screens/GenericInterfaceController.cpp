@@ -95,6 +95,13 @@ void GenericInterfaceController::LoadPopup(PopupNames popUp) {
     if (AssetsController* loader = assetsController.Get()) loader->LoadPopup(popUp, gameObject());
 }
 
+void GenericInterfaceController::GoBack() {
+    const std::string name = BackButtonName();
+    if (!viewIsEnabled || name.empty()) return;
+    if (GameObject* button = ButtonsController::FindButton(gameObject(), name)) PerformClickActions(button);
+    else engine::Log::Warning("{}: the back key finds no usable {}", ToString(), name);
+}
+
 void GenericInterfaceController::Enable() { EnableInterface(gameObject()); }
 
 void GenericInterfaceController::DisableInterface() { DisableButtons(); }

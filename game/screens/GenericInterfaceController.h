@@ -7,6 +7,8 @@
 #include "game/screens/PopupNames.h"
 #include "game/screens/SceneNames.h"
 
+#include <string>
+
 namespace engine {
 class GameObject;
 template <class T> class TypeBuilder;
@@ -43,7 +45,13 @@ public:
     void DisableInterface();
     void Disable();
 
+    // The back key: presses the screen's back button while its buttons are on.
+    void GoBack();
+
 protected:
+    // The button the back key stands for; empty for none.
+    virtual std::string BackButtonName() const { return {}; }
+
     engine::Ref<AssetsController> assetsController;
     bool viewIsEnabled = false;
 

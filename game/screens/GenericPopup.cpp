@@ -99,12 +99,14 @@ void GenericPopup::SetSize(glm::vec2 newSize) {
 void GenericPopup::EnablePopup() {
     if (ButtonsController* hub = buttonsController.Get()) hub->onButtonDown.Add(this, &GenericPopup::PerformClickActions);
     SetGroupInteractable(true);
+    buttonsOn_ = true;
 }
 
 void GenericPopup::DisablePopup() {
     if (ButtonsController* hub = buttonsController.Get())
         hub->onButtonDown.Remove(this, &GenericPopup::PerformClickActions);
     SetGroupInteractable(false);
+    buttonsOn_ = false;
 }
 
 void GenericPopup::PerformClickActions(GameObject* button) {
@@ -112,6 +114,7 @@ void GenericPopup::PerformClickActions(GameObject* button) {
 }
 
 void GenericPopup::ClosePopup() {
+    closing_ = true;
     if (!tween && GameController::current) tween = GameController::current->GetTweenController();
     const float height = CanvasHeight();
     GameObject* moved = gameObject();
@@ -130,6 +133,17 @@ void GenericPopup::ClosePopup() {
     if (TweenController* t = tween.Get())
         t->MakeTween(MoveTween::MoveTo, moved, target.x, target.y, target.z, timeForTween, engine::Ease::InCubic, true,
                      "DestroyPopup", gameObject(), 0.0f, "");
+}
+
+void GenericPopup::GoBack() {
+    if (!buttonsOn_ || closing_) return;
+    const std::string name = BackButtonName();
+    if (name.empty()) {
+        ClosePopup();
+        return;
+    }
+    if (GameObject* button = ButtonsController::FindButton(gameObject(), name)) PerformClickActions(button);
+    else engine::Log::Warning("{}: the back key finds no usable {}", ToString(), name);
 }
 
 void GenericPopup::OnDestroy() { DisablePopup(); }

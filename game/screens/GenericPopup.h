@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 namespace engine {
 class GameObject;
 class RectTransform;
@@ -44,6 +46,16 @@ public:
 
     void SetLastInterf(engine::GameObject* _parent);
 
+    // The back key: presses the popup's back button once the popup has arrived and until it
+    // starts closing; a popup without one just closes.
+    void GoBack();
+    // ClosePopup has begun the slide out.
+    bool closing() const { return closing_; }
+
+protected:
+    // The button the back key stands for; empty for none.
+    virtual std::string BackButtonName() const { return {}; }
+
 private:
     engine::Ref<ButtonsController> buttonsController;
 
@@ -70,6 +82,8 @@ private:
     // Where the sliding part rests in view (its template's place).
     glm::vec3 restingPosition{0.0f};
     bool restingKnown = false;
+    bool buttonsOn_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/screens/AssetsController.h"
+#include "game/screens/BackKeyHandler.h"
 #include "game/screens/GenericInterfaceController.h"
 #include "game/screens/GenericPopup.h"
 #include "game/screens/LoadingAnimationManager.h"
@@ -14,6 +15,7 @@ namespace game {
 void RegisterScreensComponents() {
     auto& r = engine::TypeRegistry::Instance();
     r.Register<AssetsController>("AssetsController");
+    r.Register<BackKeyHandler>("BackKeyHandler");
     r.Register<LoadingAnimationManager>("LoadingAnimationManager");
     r.Register<LoadingInterface>("LoadingInterface");
     r.Register<GenericInterfaceController>("GenericInterfaceController");

@@ -29,11 +29,17 @@ ServicesOverlay* ServicesOverlay::Open(const std::string& templatePath, std::fun
         return nullptr;
     }
     overlay->onClosed_ = std::move(onClosed);
+    opened_.emplace_back(overlay);
     engine::Ref<ServicesOverlay> self = overlay;
     button->AddListener([self] {
         if (ServicesOverlay* o = self.Get()) o->Close();
     });
     return overlay;
+}
+
+ServicesOverlay* ServicesOverlay::Topmost() {
+    std::erase_if(opened_, [](const engine::Ref<ServicesOverlay>& o) { return !o || o->closed(); });
+    return opened_.empty() ? nullptr : opened_.back().Get();
 }
 
 void ServicesOverlay::Close() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -30,6 +32,8 @@ public:
     // Destroys the card and calls the closed callback, once.
     void Close();
     bool closed() const { return closed_; }
+    // The card opened last that is still open (the back key closes it); nullptr for none.
+    static ServicesOverlay* Topmost();
 
     // A label made under `parent` at a row of a list (row 0 at the top).
     static engine::GameObject* AddRow(engine::GameObject* parent, const std::string& name, const std::string& text,
@@ -40,6 +44,7 @@ public:
 private:
     std::function<void()> onClosed_;
     bool closed_ = false;
+    static inline std::vector<engine::Ref<ServicesOverlay>> opened_;
 };
 
 }  // namespace game

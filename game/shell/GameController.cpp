@@ -5,12 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/SoundController.h"
 #include "game/screens/AssetsController.h"
+#include "game/screens/BackKeyHandler.h"
 #include "game/shell/SaveController.h"
 #include "game/ui/ButtonsController.h"
 #include "game/ui/TweenController.h"
@@ -34,6 +36,7 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
     t.Static("mainSoundOnScene", &GameController::mainSoundOnScene);
     t.Method("ReinitializeEveryScene", &GameController::ReinitializeEveryScene);
     t.Method("StartFromAnotherScene", &GameController::StartFromAnotherScene);
+    t.Method("OnApplicationFocus", &GameController::OnApplicationFocus);
 }
 
 namespace {
@@ -58,6 +61,8 @@ void GameController::Awake() {
     SetTweenController(gameObject()->AddComponent<TweenController>());
     SetAssetsController(gameObject()->AddComponent<AssetsController>());
     SetSoundController(gameObject()->AddComponent<SoundController>());
+    gameObject()->AddComponent<BackKeyHandler>();
+    engine::AppFocus::onFocusChanged.Add(this, &GameController::OnApplicationFocus);
 
     engine::Transform* holder = transform()->Find("SoundHolder");
     soundHolder = holder ? holder->gameObject() : nullptr;
@@ -69,6 +74,14 @@ void GameController::Awake() {
         mainSoundOnScene = true;
         GetSoundController()->AddLoopSound(soundHolder.Get(), "MainSound", true, true);
     }
+}
+
+void GameController::OnDestroy() {
+    engine::AppFocus::onFocusChanged.Remove(this, &GameController::OnApplicationFocus);
+}
+
+void GameController::OnApplicationFocus(bool focused) {
+    if (!focused) GetSaveController()->SaveData();
 }
 
 engine::Canvas* GameController::GetCanvas() {

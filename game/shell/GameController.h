@@ -38,6 +38,7 @@ public:
     static void Reflect(engine::TypeBuilder<GameController>& t);
 
     void Awake() override;
+    void OnDestroy() override;
 
     // Each getter recreates a missing piece first (the canvases are looked up by name).
     engine::Canvas* GetCanvas();
@@ -57,6 +58,9 @@ public:
 
     // The main canvas is the one of the scene loaded last.
     void ReinitializeEveryScene();
+
+    // Away from the player the progress is saved: a phone may end a background app unasked.
+    void OnApplicationFocus(bool focused);
 
 private:
     void SetSaveController(SaveController* controller);

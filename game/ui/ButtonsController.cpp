@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 
@@ -29,5 +30,12 @@ void ButtonsController::TriggerButtonPressed(engine::GameObject* button) { onBut
 void ButtonsController::TriggerSwipeLeftEvent() { onSwipeLeft.Raise(); }
 
 void ButtonsController::TriggerSwipeRightEvent() { onSwipeRight.Raise(); }
+
+engine::GameObject* ButtonsController::FindButton(const engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (engine::Button* button : root->GetComponentsInChildren<engine::Button>())
+        if (button->gameObject()->name == name && button->interactable) return button->gameObject();
+    return nullptr;
+}
 
 }  // namespace game

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 namespace engine {
 class GameObject;
 template <class T> class TypeBuilder;
@@ -47,6 +49,9 @@ public:
     void TriggerButtonPressed(engine::GameObject* button);
     void TriggerSwipeLeftEvent();
     void TriggerSwipeRightEvent();
+
+    // The active, interactable button of that name at or below root; nullptr when there is none.
+    static engine::GameObject* FindButton(const engine::GameObject* root, const std::string& name);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppFocus.h"
 
 #include <cmath>
 #include <random>
@@ -12,6 +13,7 @@ namespace testsupport {
 void EngineFixture::SetUp() {
     engine::Engine::Reset();
     engine::Input::Reset();
+    engine::AppFocus::Reset();
     engine::Log::ClearCapture();
     std::random_device rd;
     dataDir = std::filesystem::temp_directory_path() /
@@ -32,6 +34,7 @@ void EngineFixture::TearDown() {
 void EngineFixture::Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
         engine::Input::BeginFrame();
+        engine::AppFocus::BeginFrame();
         engine::Engine::Get().Step(dt);
     }
 }

@@ -86,6 +86,29 @@ TEST(AudioMixerTest, PausedVoicesAreSilentAndHoldTheirPlace) {
     EXPECT_FLOAT_EQ(resumed[0], 0.1f);
 }
 
+TEST(AudioMixerTest, AHeldMixerIsSilentAndEveryVoiceKeepsItsPlace) {
+    AudioMixer m;
+    const auto music = m.Start(Ramp(1000), {1, 1.0f, 1.0f, true});
+    const auto shot = m.Start(Ramp(150), {2, 1.0f, 1.0f, false, true});
+    const auto own = m.Start(Ramp(1000), {3});
+    Mix(m, 100);
+    m.SetOwnerPaused(3, true);
+    m.SetHeld(true);
+    EXPECT_TRUE(m.held());
+    for (float s : Mix(m, 100)) ASSERT_EQ(s, 0.0f);
+    m.Advance(1.0);
+    // The one-shot has not run out while held.
+    EXPECT_TRUE(m.Exists(shot));
+    EXPECT_FLOAT_EQ(m.TimeOf(music), 100.0f / AudioClip::kSampleRate);
+    m.SetHeld(false);
+    // Released: the voices go on from where they were; one paused by its source stays paused.
+    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.1f + 100.0f / 150.0f);
+    EXPECT_TRUE(m.IsPaused(own));
+    m.SetHeld(true);
+    m.Clear();
+    EXPECT_FALSE(m.held());
+}
+
 TEST(AudioMixerTest, AdvanceCarriesFractionsOfAFrame) {
     AudioMixer m;
     const auto v = m.Start(Ramp(AudioClip::kSampleRate * 4), {1});

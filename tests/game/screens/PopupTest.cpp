@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/screens/GenericPopup.h"
@@ -202,6 +203,49 @@ TEST_F(PopupTest, OnlyTheScreenThePopupNamesComesBack) {
     EXPECT_FALSE(ViewIsEnabled(otherScreen));
     EXPECT_FALSE(GroupInteractable(other));
     EXPECT_TRUE(Log::Contains("TestScreen (GameObject) OtherScreen (GameObject)"));
+}
+
+// The back key on the popup on top: nothing while it slides in or out, then its close (the
+// test popup names no back button). With two popups only the upper one goes.
+TEST_F(PopupTest, TheBackKeyClosesThePopupOnTopOnceItHasArrivedAndOnlyOnce) {
+    BootAndSettle();
+    shelltest::LoaderProbe* probe = Probe();
+    auto back = [this] {
+        engine::Input::InjectKey(engine::Key::Escape, true);
+        Frames(1);
+        engine::Input::InjectKey(engine::Key::Escape, false);
+        Frames(1);
+    };
+    game::GenericInterfaceController* screen = Current();
+    screen->LoadPopup(PopupNames::SettingsPopup);
+    const engine::Ref<GameObject> lower = Obj("SettingsPopup");
+    ASSERT_TRUE(lower);
+    back();
+    EXPECT_FALSE(lower->GetComponent<game::GenericPopup>()->closing()) << "sliding in";
+    ASSERT_TRUE(RunUntil([&] { return Open(lower.Get()); }, 1.0f));
+
+    Loader()->LoadPopup(PopupNames::SettingsPopup, lower.Get());
+    GameObject* upperObj = lower->transform().parent()->GetChild(lower->transform().parent()->childCount() - 1)->gameObject();
+    const engine::Ref<GameObject> upper = upperObj;
+    ASSERT_NE(upper.Get(), lower.Get());
+    ASSERT_TRUE(RunUntil([&] { return Open(upper.Get()); }, 1.0f));
+    back();
+    EXPECT_TRUE(upper->GetComponent<game::GenericPopup>()->closing());
+    EXPECT_FALSE(lower->GetComponent<game::GenericPopup>()->closing());
+    // A second press while the upper one slides out reaches neither.
+    back();
+    EXPECT_FALSE(lower->GetComponent<game::GenericPopup>()->closing());
+    ASSERT_TRUE(RunUntil([&] { return !upper; }, 1.0f));
+    EXPECT_EQ(probe->Count("closed"), 1);
+
+    back();
+    ASSERT_TRUE(RunUntil([&] { return !lower; }, 1.0f));
+    EXPECT_EQ(probe->Count("closed"), 2);
+    EXPECT_TRUE(ViewIsEnabled(screen));
+    // The test screen names no back button: the key changes nothing there.
+    back();
+    EXPECT_TRUE(ViewIsEnabled(screen));
+    EXPECT_FALSE(Obj("SettingsPopup"));
 }
 
 }  // namespace

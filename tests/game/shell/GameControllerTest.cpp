@@ -1,4 +1,6 @@
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/SoundController.h"
@@ -49,7 +51,8 @@ TEST_F(GameControllerTest, ColdStartSetsUpTheShellAndAnnouncesTheTitleScreenAfte
     std::vector<std::string> types;
     for (const auto& c : gc->gameObject()->components()) types.push_back(c->typeName());
     EXPECT_EQ(types, (std::vector<std::string>{"Transform", "GameController", "SaveController", "ButtonsController",
-                                                "TweenController", "AssetsController", "SoundController"}));
+                                                "TweenController", "AssetsController", "SoundController",
+                                                "BackKeyHandler"}));
     EXPECT_TRUE(gc->saveController && gc->buttonsController && gc->tweenController && gc->assetsController &&
                 gc->soundController);
     EXPECT_FLOAT_EQ(gc->soundController->fxVolume, 0.8f);
@@ -196,6 +199,34 @@ TEST_F(GameControllerTest, ALiveSoundControllerIsNeverReplaced) {
     gc->SetSoundController(other);
     EXPECT_EQ(gc->GetSoundController(), held);
     EXPECT_FLOAT_EQ(other->fxVolume, 0.0f);
+}
+
+TEST_F(GameControllerTest, AwayFromThePlayerTheProgressIsSavedAndNothingSoundsUntilTheReturn) {
+    BootAndSettle();
+    game::SaveController* save = Gc()->saveController.Get();
+    save->money = 777;
+    save->currentLevel = 3;
+    ASSERT_NE(store->GetInt("money"), 777);
+    engine::AppFocus::Report(false);
+    EXPECT_FALSE(engine::AudioMixer::Shared().held()) << "before the frame";
+    Frames(1);
+    EXPECT_EQ(store->GetInt("money"), 777);
+    EXPECT_EQ(store->GetInt("currentLevel"), 3);
+    EXPECT_TRUE(engine::AudioMixer::Shared().held());
+    engine::AppFocus::Report(true);
+    Frames(1);
+    EXPECT_FALSE(engine::AudioMixer::Shared().held());
+
+    // A sound controller made while away holds the sound too; one that goes lets it go.
+    engine::AppFocus::Report(false);
+    Frames(1);
+    engine::Engine::Get().DestroyImmediate(Gc()->soundController.Get());
+    EXPECT_FALSE(engine::AudioMixer::Shared().held());
+    Gc()->GetSoundController();
+    EXPECT_TRUE(engine::AudioMixer::Shared().held());
+    engine::AppFocus::Report(true);
+    Frames(1);
+    EXPECT_FALSE(engine::AudioMixer::Shared().held());
 }
 
 TEST_F(GameControllerTest, AfterASceneLoadTheCanvasIsTheNewScenes) {
