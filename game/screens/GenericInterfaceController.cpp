@@ -99,7 +99,7 @@ void GenericInterfaceController::GoBack() {
     const std::string name = BackButtonName();
     if (!viewIsEnabled || name.empty()) return;
     if (GameObject* button = ButtonsController::FindButton(gameObject(), name)) PerformClickActions(button);
-    else engine::Log::Warning("{}: the back key finds no usable {}", ToString(), name);
+    else engine::Log::Warning("{}: no usable button {} to go back with", ToString(), name);
 }
 
 void GenericInterfaceController::Enable() { EnableInterface(gameObject()); }

@@ -143,7 +143,7 @@ void GenericPopup::GoBack() {
         return;
     }
     if (GameObject* button = ButtonsController::FindButton(gameObject(), name)) PerformClickActions(button);
-    else engine::Log::Warning("{}: the back key finds no usable {}", ToString(), name);
+    else engine::Log::Warning("{}: no usable button {} to go back with", ToString(), name);
 }
 
 void GenericPopup::OnDestroy() { DisablePopup(); }

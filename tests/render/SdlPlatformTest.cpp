@@ -1,6 +1,7 @@
 // The SDL platform's own event handling: fingers, the back button and hiding, driven through
 // SDL's queue.
 #include "engine/input/Input.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/FingerPointers.h"
 #include "engine/platform/Platform.h"
 #include "render/RenderTestSupport.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,52 @@ TEST_F(SdlPlatformTest, AHiddenWindowSaysSoUntilItIsShownAgain) {
     SDL_PushEvent(&e);
     Frame();
     EXPECT_FALSE(platform->hidden());
+}
+
+// Losing the focus, minimising and a phone's background each take the app away from the
+// player; it is back only when none holds.
+TEST_F(SdlPlatformTest, FocusMinimisingAndThePhonesBackgroundTakeTheAppAway) {
+    struct Step {
+        const char* what;
+        Uint32 type;
+        Uint8 windowEvent;
+        bool focused;
+    };
+    const Step steps[] = {
+        {"focus lost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, false},
+        {"focus back but still minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {"restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},
+        {"a phone's background", SDL_APP_WILLENTERBACKGROUND, 0, false},
+        {"the foreground again", SDL_APP_DIDENTERFOREGROUND, 0, true},
+    };
+    Frame();
+    engine::AppFocus::Reset();
+    for (const Step& s : steps) {
+        SDL_Event e{};
+        e.type = s.type;
+        if (s.type == SDL_WINDOWEVENT) e.window.event = s.windowEvent;
+        SDL_PushEvent(&e);
+        Frame();
+        engine::AppFocus::BeginFrame();
+        EXPECT_EQ(engine::AppFocus::focused(), s.focused) << s.what;
+    }
+    // Away and back within one poll (a phone's event loop may hand them over together).
+    std::vector<bool> heard;
+    static std::vector<bool>* sink = nullptr;
+    sink = &heard;
+    auto hear = +[](bool focused) { sink->push_back(focused); };
+    engine::AppFocus::onFocusChanged.Add(hear);
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+    Frame();
+    engine::AppFocus::BeginFrame();
+    engine::AppFocus::onFocusChanged.Remove(hear);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    engine::AppFocus::Reset();
 }
 
 }  // namespace
