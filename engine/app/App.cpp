@@ -105,7 +105,7 @@ bool App::Setup(int& exitCode) {
         std::string error;
         const WindowSettings window{options_.title, options_.width > 0 ? options_.width : kWindowWidth,
                                     options_.height > 0 ? options_.height : kWindowHeight, options_.fullscreen,
-                                    options_.gles};
+                                    options_.gles, !scenario_ && options_.screenshot.empty()};
         platform_ = CreateSdlPlatform(window, error);
         if (!platform_) {
             Log::Error("cannot open a window: {}", error);

@@ -81,6 +81,9 @@ struct WindowSettings {
     bool fullscreen = false;
     // OpenGL ES 3.0 instead of OpenGL 3.3 core.
     bool gles = false;
+    // The window's focus and visibility reach the game as AppFocus changes; scripted and
+    // screenshot runs script them instead, so their frames repeat whatever the desktop does.
+    bool reportsFocus = true;
 };
 
 // A window with an OpenGL 3.3 core (or ES 3.0) context through SDL2.

@@ -44,6 +44,7 @@ public:
     }
 
     bool Init(const WindowSettings& settings, std::string& error) {
+        reportsFocus_ = settings.reportsFocus;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return false;
@@ -176,6 +177,7 @@ private:
     // The app has the player while its window has the focus and can be seen; every change
     // is reported as it comes, so a background and a return in one poll both reach the game.
     void ReportFocus() {
+        if (!reportsFocus_) return;
         const bool focused = hasFocus_ && !hidden_;
         if (focused == reportedFocus_) return;
         reportedFocus_ = focused;
@@ -202,7 +204,7 @@ private:
     SDL_GLContext context_ = nullptr;
     FingerPointers fingers_;
     bool hidden_ = false;
-    bool hasFocus_ = true, reportedFocus_ = true;
+    bool reportsFocus_ = true, hasFocus_ = true, reportedFocus_ = true;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     void (*clear_)(GLbitfield) = nullptr;
     void (*clearColor_)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;

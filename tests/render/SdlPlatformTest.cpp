@@ -171,4 +171,28 @@ TEST_F(SdlPlatformTest, FocusMinimisingAndThePhonesBackgroundTakeTheAppAway) {
     engine::AppFocus::Reset();
 }
 
+// A scripted or screenshot run's window leaves the focus to the script: another window taking
+// the desktop's focus must not pause it.
+TEST_F(SdlPlatformTest, AWindowThatDoesNotReportFocusLeavesItAlone) {
+    platform.reset();
+    std::string error;
+    engine::WindowSettings settings{"scripted", kWidth, kHeight};
+    settings.reportsFocus = false;
+    platform = engine::CreateSdlPlatform(settings, error);
+    ASSERT_NE(platform, nullptr) << error;
+    Frame();
+    engine::AppFocus::Reset();
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+    Frame();
+    engine::AppFocus::BeginFrame();
+    EXPECT_TRUE(engine::AppFocus::focused());
+    // Its visibility still decides the drawing.
+    EXPECT_TRUE(platform->hidden());
+}
+
 }  // namespace
