@@ -95,6 +95,9 @@ public:
                     hidden_ = true;
                     ReportFocus();
                     break;
+                // SDL may block the loop in its next pump; the change is raised (and the progress
+                // saved) in the frame before that, and the rest of the queue waits for the next.
+                case SDL_APP_DIDENTERBACKGROUND: return open;
                 case SDL_APP_DIDENTERFOREGROUND:
                     hidden_ = false;
                     ReportFocus();

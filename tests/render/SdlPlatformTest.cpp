@@ -195,4 +195,27 @@ TEST_F(SdlPlatformTest, AWindowThatDoesNotReportFocusLeavesItAlone) {
     EXPECT_TRUE(platform->hidden());
 }
 
+// On a phone SDL may block the loop at the pump after the background notices: the poll stops
+// there, so the frame that raises the change runs first.
+TEST_F(SdlPlatformTest, ThePollStopsAfterThePhonesBackgroundNotice) {
+    Frame();
+    engine::AppFocus::Reset();
+    SDL_Event e{};
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}) {
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
+    Frame();
+    engine::AppFocus::BeginFrame();
+    EXPECT_FALSE(engine::AppFocus::focused());
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape)) << "taken in the same poll";
+    Frame();
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
+    engine::AppFocus::Reset();
+}
+
 }  // namespace
