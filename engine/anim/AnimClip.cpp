@@ -1,5 +1,7 @@
 #include "engine/anim/AnimClip.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimStateMachine.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {

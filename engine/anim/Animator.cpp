@@ -7,6 +7,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/AssetFiles.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,97 @@ std::string Value::ToString() const {
     }
     return {};
 }
+
+template <class T>
+bool FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>::Read(
+    T& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Fail("expected a number, got " + j.dump());
+        return false;
+    }
+    out = j.get<T>();
+    return true;
+}
+
+template struct FieldTraits<char>;
+template struct FieldTraits<signed char>;
+template struct FieldTraits<unsigned char>;
+template struct FieldTraits<short>;
+template struct FieldTraits<unsigned short>;
+template struct FieldTraits<int>;
+template struct FieldTraits<unsigned>;
+template struct FieldTraits<long>;
+template struct FieldTraits<unsigned long>;
+template struct FieldTraits<long long>;
+template struct FieldTraits<unsigned long long>;
+template struct FieldTraits<float>;
+template struct FieldTraits<double>;
+
+bool FieldTraits<bool>::Read(bool& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) {
+        ctx.Fail("expected true or false, got " + j.dump());
+        return false;
+    }
+    out = j.get<bool>();
+    return true;
+}
+
+bool FieldTraits<std::string>::Read(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.Fail("expected text, got " + j.dump());
+        return false;
+    }
+    out = j.get<std::string>();
+    return true;
+}
+
+bool ReadEnumIndex(int& out, const nlohmann::json& j, std::span<const char* const> names, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return true;
+    }
+    if (j.is_string()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (j.get<std::string>() == names[i]) {
+                out = static_cast<int>(i);
+                return true;
+            }
+        }
+    }
+    ctx.Fail("unknown enum value " + j.dump());
+    return false;
+}
+
+template <glm::length_t N>
+bool FieldTraits<glm::vec<N, float, glm::defaultp>>::Read(V& out, const nlohmann::json& j, LoadContext& ctx) {
+    if constexpr (N == 4) {
+        if (j.is_string()) {
+            if (ReadColor(out, j)) return true;
+            ctx.Fail("bad colour " + j.dump());
+            return false;
+        }
+    }
+    if (!j.is_array() || j.size() < static_cast<size_t>(N == 4 ? 3 : N)) {
+        ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
+        return false;
+    }
+    for (glm::length_t i = 0; i < N; ++i) {
+        if (static_cast<size_t>(i) >= j.size()) {
+            out[i] = 1.0f;  // alpha
+            continue;
+        }
+        if (!j[i].is_number()) {
+            ctx.Fail("expected numbers, got " + j.dump());
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+template struct FieldTraits<glm::vec2>;
+template struct FieldTraits<glm::vec3>;
+template struct FieldTraits<glm::vec4>;
 
 bool ReadColor(glm::vec4& out, const nlohmann::json& j) {
     if (!j.is_string()) return false;
@@ -55,6 +147,15 @@ glm::vec3 ToEulerDegrees(const glm::quat& q) {
     return d;
 }
 
+bool FieldTraits<glm::quat>::Read(glm::quat& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+        ctx.Fail("expected Euler angles [x, y, z], got " + j.dump());
+        return false;
+    }
+    out = EulerDegrees({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+    return true;
+}
+
 bool FieldTraits<TemplateRef>::Read(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
         out.path.clear();
@@ -72,6 +173,8 @@ bool FieldTraits<TemplateRef>::Read(TemplateRef& out, const nlohmann::json& j, L
     return false;
 }
 
+namespace {
+
 bool ReadRefPath(const nlohmann::json& j, LoadContext& ctx, std::string& path, std::string& component) {
     if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
         path = j["ref"].get<std::string>();
@@ -87,6 +190,38 @@ bool ReadRefPath(const nlohmann::json& j, LoadContext& ctx, std::string& path, s
     ctx.Fail("expected {\"ref\": \"path\"}, got " + j.dump());
     return false;
 }
+
+}  // namespace
+
+bool ReadReference(const nlohmann::json& j, LoadContext& ctx, const std::function<void()>& reset, RefAssign assign) {
+    if (j.is_null()) {
+        reset();
+        return true;
+    }
+    std::string path, component;
+    if (!ReadRefPath(j, ctx, path, component)) return false;
+    ctx.Defer([&ctx, path, component, assign = std::move(assign)] {
+        GameObject* target = ctx.ResolvePath(path);
+        if (!target) {
+            ctx.Fail("reference target not found: " + path);
+            return;
+        }
+        assign(*target, path, component);
+    });
+    return true;
+}
+
+bool ReadArraySize(const nlohmann::json& j, LoadContext& ctx, size_t& size, std::optional<size_t> exact) {
+    if (!j.is_array() || (exact && j.size() != *exact)) {
+        ctx.Fail((exact ? "expected an array of " + std::to_string(*exact) : std::string("expected an array")) +
+                 ", got " + j.dump());
+        return false;
+    }
+    size = j.size();
+    return true;
+}
+
+const nlohmann::json& ArrayItem(const nlohmann::json& j, size_t i) { return j[i]; }
 
 Component* FindComponentByTypeName(GameObject* obj, const std::string& typeName) {
     if (!obj) return nullptr;

@@ -6,10 +6,12 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -43,63 +45,50 @@ struct EnumNames {
 template <class T, class = void>
 struct FieldTraits;
 
+// The readers that look into the JSON are defined in FieldTraits.cpp, so that this header and
+// every component header stay clear of the JSON library; the number and vector readers are
+// instantiated there for the types below.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static bool Read(T& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number()) {
-            ctx.Fail("expected a number, got " + j.dump());
-            return false;
-        }
-        out = j.get<T>();
-        return true;
-    }
+    static bool Read(T& out, const nlohmann::json& j, LoadContext& ctx);
     static Value ToValue(const T& v) { return Value::Number(static_cast<double>(v)); }
 };
+extern template struct FieldTraits<char>;
+extern template struct FieldTraits<signed char>;
+extern template struct FieldTraits<unsigned char>;
+extern template struct FieldTraits<short>;
+extern template struct FieldTraits<unsigned short>;
+extern template struct FieldTraits<int>;
+extern template struct FieldTraits<unsigned>;
+extern template struct FieldTraits<long>;
+extern template struct FieldTraits<unsigned long>;
+extern template struct FieldTraits<long long>;
+extern template struct FieldTraits<unsigned long long>;
+extern template struct FieldTraits<float>;
+extern template struct FieldTraits<double>;
 
 template <>
 struct FieldTraits<bool> {
-    static bool Read(bool& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_boolean()) {
-            ctx.Fail("expected true or false, got " + j.dump());
-            return false;
-        }
-        out = j.get<bool>();
-        return true;
-    }
+    static bool Read(bool& out, const nlohmann::json& j, LoadContext& ctx);
     static Value ToValue(bool v) { return Value::Bool(v); }
 };
 
 template <>
 struct FieldTraits<std::string> {
-    static bool Read(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_string()) {
-            ctx.Fail("expected text, got " + j.dump());
-            return false;
-        }
-        out = j.get<std::string>();
-        return true;
-    }
+    static bool Read(std::string& out, const nlohmann::json& j, LoadContext& ctx);
     static Value ToValue(const std::string& v) { return Value::Text(v); }
 };
+
+// An enum value as its integer or as one of `names` (then its index).
+bool ReadEnumIndex(int& out, const nlohmann::json& j, std::span<const char* const> names, LoadContext& ctx);
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(E& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return true;
-        }
-        if (j.is_string()) {
-            const auto& names = EnumNames<E>::names;
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (j.get<std::string>() == names[i]) {
-                    out = static_cast<E>(i);
-                    return true;
-                }
-            }
-        }
-        ctx.Fail("unknown enum value " + j.dump());
-        return false;
+        int i = 0;
+        if (!ReadEnumIndex(i, j, EnumNames<E>::names, ctx)) return false;
+        out = static_cast<E>(i);
+        return true;
     }
     static Value ToValue(E v) {
         const auto& names = EnumNames<E>::names;
@@ -120,35 +109,12 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     }
 };
 
+extern template struct FieldTraits<glm::vec2>;
+extern template struct FieldTraits<glm::vec3>;
+extern template struct FieldTraits<glm::vec4>;
+
 // Colours: [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 bool ReadColor(glm::vec4& out, const nlohmann::json& j);
-
-template <glm::length_t N>
-bool FieldTraits<glm::vec<N, float, glm::defaultp>>::Read(V& out, const nlohmann::json& j, LoadContext& ctx) {
-    if constexpr (N == 4) {
-        if (j.is_string()) {
-            if (ReadColor(out, j)) return true;
-            ctx.Fail("bad colour " + j.dump());
-            return false;
-        }
-    }
-    if (!j.is_array() || j.size() < static_cast<size_t>(N == 4 ? 3 : N)) {
-        ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
-        return false;
-    }
-    for (glm::length_t i = 0; i < N; ++i) {
-        if (static_cast<size_t>(i) >= j.size()) {
-            out[i] = 1.0f;  // alpha
-            continue;
-        }
-        if (!j[i].is_number()) {
-            ctx.Fail("expected numbers, got " + j.dump());
-            return false;
-        }
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
 
 // Rotations: Euler angles in degrees [x, y, z] (applied z, x, y as usual for scenes).
 glm::quat EulerDegrees(const glm::vec3& degrees);
@@ -156,14 +122,7 @@ glm::vec3 ToEulerDegrees(const glm::quat& q);
 
 template <>
 struct FieldTraits<glm::quat> {
-    static bool Read(glm::quat& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-            ctx.Fail("expected Euler angles [x, y, z], got " + j.dump());
-            return false;
-        }
-        out = EulerDegrees({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
-        return true;
-    }
+    static bool Read(glm::quat& out, const nlohmann::json& j, LoadContext& ctx);
     static Value ToValue(const glm::quat& q) { return FieldTraits<glm::vec3>::ToValue(ToEulerDegrees(q)); }
 };
 
@@ -173,28 +132,18 @@ struct FieldTraits<TemplateRef> {
     static Value ToValue(const TemplateRef& v) { return Value::Text(v.path.empty() ? "none" : v.path); }
 };
 
-// {"ref": "Path/From/Root"} or {"ref": "...", "component": "Type"}; null is empty.
-bool ReadRefPath(const nlohmann::json& j, LoadContext& ctx, std::string& path, std::string& component);
+// {"ref": "Path/From/Root"} or {"ref": "...", "component": "Type"}; null empties the field at
+// once through `reset`. After the whole file is built, `assign` gets the object the path names
+// (a missing one is logged). False when `j` is no reference.
+using RefAssign = std::function<void(GameObject& target, const std::string& path, const std::string& component)>;
+bool ReadReference(const nlohmann::json& j, LoadContext& ctx, const std::function<void()>& reset, RefAssign assign);
 Component* FindComponentByTypeName(GameObject* obj, const std::string& typeName);
 
 template <>
 struct FieldTraits<Ref<GameObject>> {
     static bool Read(Ref<GameObject>& out, const nlohmann::json& j, LoadContext& ctx) {
-        std::string path, component;
-        if (j.is_null()) {
-            out.Reset();
-            return true;
-        }
-        if (!ReadRefPath(j, ctx, path, component)) return false;
-        ctx.Defer([&out, path, &ctx] {
-            GameObject* target = ctx.ResolvePath(path);
-            if (!target) {
-                ctx.Fail("reference target not found: " + path);
-                return;
-            }
-            out = target;
-        });
-        return true;
+        return ReadReference(j, ctx, [&out] { out.Reset(); },
+                             [&out](GameObject& target, const std::string&, const std::string&) { out = &target; });
     }
     static Value ToValue(const Ref<GameObject>& r) { return Value::Text(r ? r->name : "none"); }
 };
@@ -202,44 +151,37 @@ struct FieldTraits<Ref<GameObject>> {
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-        std::string path, component;
-        if (j.is_null()) {
-            out.Reset();
-            return true;
-        }
-        if (!ReadRefPath(j, ctx, path, component)) return false;
-        ctx.Defer([&out, path, component, &ctx] {
-            GameObject* target = ctx.ResolvePath(path);
-            if (!target) {
-                ctx.Fail("reference target not found: " + path);
-                return;
-            }
-            T* c = nullptr;
-            if (!component.empty()) c = dynamic_cast<T*>(FindComponentByTypeName(target, component));
-            else c = target->GetComponent<T>();
-            if (!c) {
-                ctx.Fail("no component " + (component.empty() ? std::string("of the field's type") : component) +
-                         " on " + path);
-                return;
-            }
-            out = c;
-        });
-        return true;
+        return ReadReference(j, ctx, [&out] { out.Reset(); },
+                             [&out, &ctx](GameObject& target, const std::string& path, const std::string& component) {
+                                 T* c = component.empty()
+                                            ? target.GetComponent<T>()
+                                            : dynamic_cast<T*>(FindComponentByTypeName(&target, component));
+                                 if (!c) {
+                                     ctx.Fail("no component " +
+                                              (component.empty() ? std::string("of the field's type") : component) +
+                                              " on " + path);
+                                     return;
+                                 }
+                                 out = c;
+                             });
     }
     static Value ToValue(const Ref<T>& r) { return Value::Text(r ? r->gameObject()->name : "none"); }
 };
 
+// The length of an array field; false (logged) when `j` is no array, or with `exact` not one
+// of that many items.
+bool ReadArraySize(const nlohmann::json& j, LoadContext& ctx, size_t& size, std::optional<size_t> exact = {});
+const nlohmann::json& ArrayItem(const nlohmann::json& j, size_t i);
+
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static bool Read(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.Fail("expected an array, got " + j.dump());
-            return false;
-        }
+        size_t n = 0;
+        if (!ReadArraySize(j, ctx, n)) return false;
         out.clear();
-        out.resize(j.size());
+        out.resize(n);
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i) ok = FieldTraits<T>::Read(out[i], j[i], ctx) && ok;
+        for (size_t i = 0; i < n; ++i) ok = FieldTraits<T>::Read(out[i], ArrayItem(j, i), ctx) && ok;
         return ok;
     }
     static Value ToValue(const std::vector<T>& v) { return Value::Number(static_cast<double>(v.size())); }
@@ -248,12 +190,10 @@ struct FieldTraits<std::vector<T>> {
 template <class T, size_t N>
 struct FieldTraits<std::array<T, N>> {
     static bool Read(std::array<T, N>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != N) {
-            ctx.Fail("expected an array of " + std::to_string(N) + ", got " + j.dump());
-            return false;
-        }
+        size_t n = 0;
+        if (!ReadArraySize(j, ctx, n, N)) return false;
         bool ok = true;
-        for (size_t i = 0; i < N; ++i) ok = FieldTraits<T>::Read(out[i], j[i], ctx) && ok;
+        for (size_t i = 0; i < N; ++i) ok = FieldTraits<T>::Read(out[i], ArrayItem(j, i), ctx) && ok;
         return ok;
     }
     static Value ToValue(const std::array<T, N>&) { return Value::Number(static_cast<double>(N)); }

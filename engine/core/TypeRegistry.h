@@ -4,7 +4,7 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Value.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <any>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "engine/fx/Particle.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

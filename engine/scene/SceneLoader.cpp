@@ -8,6 +8,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 
 namespace engine {

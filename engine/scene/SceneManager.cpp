@@ -7,6 +7,7 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 bool FieldTraits<ButtonCall>::Read(ButtonCall& out, const nlohmann::json& j, LoadContext& ctx) {

@@ -11,6 +11,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 // A clip field: the asset path in data, the clip's name when read back.

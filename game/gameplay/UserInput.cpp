@@ -1,5 +1,7 @@
 #include "game/gameplay/UserInput.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <utility>
 

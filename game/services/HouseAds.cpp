@@ -4,6 +4,8 @@
 #include "game/services/ServiceFiles.h"
 #include "game/services/ServicesOverlay.h"
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 
 HouseAds::HouseAds(std::filesystem::path dataDir, int interstitialEvery, bool debug)

@@ -8,6 +8,8 @@
 #include "game/services/ServiceFiles.h"
 #include "game/services/ServicesOverlay.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <ctime>
 #include <fstream>

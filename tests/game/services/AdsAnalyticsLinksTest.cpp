@@ -3,6 +3,8 @@
 #include "game/services/Links.h"
 #include "game/services/ServicesFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace servicestest {
