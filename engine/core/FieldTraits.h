@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Value.h"
@@ -34,12 +35,6 @@ struct TemplateRef {
     std::string path;
     bool empty() const { return path.empty(); }
     bool operator==(const TemplateRef&) const = default;
-};
-
-// Optional names for enum fields: specialise with `static constexpr std::array names{...}`.
-template <class E>
-struct EnumNames {
-    static constexpr std::array<const char*, 0> names{};
 };
 
 template <class T, class = void>

@@ -80,7 +80,7 @@ void AssetsController::LoadNewScene(SceneNames scene, bool autoTransition) {
         const int32_t level = saveController ? saveController->currentLevel : 1;
         levelToLoad = "Level_" + std::to_string(level);
     } else {
-        levelToLoad = game::ToString(scene);
+        levelToLoad = engine::EnumName(scene);
     }
     continueTransition = autoTransition;
     Cover()->onPositiveTransitionDone.Add(this, &AssetsController::BeginLoadingLevelProcess);
@@ -131,7 +131,7 @@ void AssetsController::LoadingLevelComplete() {
 }
 
 void AssetsController::LoadNewInterface(InterfacesName screen, GameObject* _interfaceToDestroy, bool autotransition) {
-    Log::Info("1 LoadNewInterface{}", game::ToString(screen));
+    Log::Info("1 LoadNewInterface{}", engine::EnumName(screen));
     Cover()->StartInterfaceTransition();
     interfaceToLoad = screen;
     interfaceToDestroy = _interfaceToDestroy;
@@ -146,7 +146,7 @@ void AssetsController::LoadInterface(InterfacesName screen, GameObject* _interfa
 void AssetsController::BeginLoadingInterfaceProcess() {
     Cover()->onPositiveTransitionDone.Remove(this, &AssetsController::BeginLoadingInterfaceProcess);
     if (GameObject* old = interfaceToDestroy.Get()) engine::Engine::Get().Destroy(old);
-    const std::string name = game::ToString(interfaceToLoad);
+    const std::string name = engine::EnumName(interfaceToLoad);
     // A missing template is logged by the engine; the cover still leaves.
     if (GameObject* screen = engine::SceneManager::Instance().Instantiate("Screens/" + name)) screen->name = name;
     if (continueTransition) ContinueInterfaceTransition();
@@ -169,7 +169,7 @@ void AssetsController::LoadingInterfaceComplete() {
 
 void AssetsController::LoadInterfaceInNewScene(SceneNames scene, InterfacesName screen, bool autotransition) {
     Cover()->StartInterfaceTransition();
-    levelToLoad = game::ToString(scene);
+    levelToLoad = engine::EnumName(scene);
     interfaceToLoad = screen;
     continueTransition = autotransition;
     loadInterface = true;
@@ -177,7 +177,7 @@ void AssetsController::LoadInterfaceInNewScene(SceneNames scene, InterfacesName 
 }
 
 void AssetsController::LoadPopup(PopupNames popUp, GameObject* lastInterface) {
-    const std::string name = game::ToString(popUp);
+    const std::string name = engine::EnumName(popUp);
     GameObject* popup = engine::SceneManager::Instance().Instantiate("Popups/" + name);
     if (!popup) {
         // Nothing to wait for: the screen that asked gets its buttons back at once.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FieldTraits.h"
+#include "engine/core/EnumNames.h"
 
 #include <array>
 #include <cstdint>
@@ -25,14 +25,3 @@ struct engine::EnumNames<game::PopupNames> {
     static constexpr std::array names{"ExitPopup",           "SettingsPopup",      "PausePopup",
                                       "LevelCompletedPopup", "GameCompletedPopup", "GameOverPopup"};
 };
-
-namespace game {
-
-// The value's name; its number when it has none.
-inline std::string ToString(PopupNames value) {
-    const auto i = static_cast<size_t>(value);
-    const auto& names = engine::EnumNames<PopupNames>::names;
-    return i < names.size() ? names[i] : std::to_string(static_cast<int32_t>(value));
-}
-
-}  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FieldTraits.h"
+#include "engine/core/EnumNames.h"
 
 #include <array>
 #include <cstdint>
@@ -39,14 +39,3 @@ struct engine::EnumNames<game::AchievementNames> {
                                       "beautiful",           "new_worlds",             "out_to_get_you",
                                       "so_fabulous",         "game_over"};
 };
-
-namespace game {
-
-// The value's name; its number when it has none.
-inline std::string ToString(AchievementNames value) {
-    const auto i = static_cast<size_t>(value);
-    const auto& names = engine::EnumNames<AchievementNames>::names;
-    return i < names.size() ? names[i] : std::to_string(static_cast<int32_t>(value));
-}
-
-}  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FieldTraits.h"
+#include "engine/core/EnumNames.h"
 #include "game/services/AchievementNames.h"
 #include "game/services/LeaderboardNames.h"
 
@@ -29,12 +29,6 @@ struct engine::EnumNames<game::GameServicesResult> {
 };
 
 namespace game {
-
-inline std::string ToString(GameServicesResult value) {
-    const auto i = static_cast<size_t>(value);
-    const auto& names = engine::EnumNames<GameServicesResult>::names;
-    return i < names.size() ? names[i] : std::to_string(static_cast<int32_t>(value));
-}
 
 // What the game needs of a game-services package and the platform's social views. A phone
 // build puts the platform's packages behind it; the desktop has LocalGameServices.

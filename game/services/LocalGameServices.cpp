@@ -125,7 +125,7 @@ void LocalGameServices::SubmitAchievement(AchievementNames achievement, Achievem
         report(false, GameServicesResult::NotLoggedIn);
         return;
     }
-    const std::string id = config_.AchievementId(ToString(achievement));
+    const std::string id = config_.AchievementId(engine::EnumName(achievement));
     if (achievements_.count(id)) {
         report(true, GameServicesResult::AchievementAlreadySubmitted);
         return;
@@ -148,7 +148,7 @@ void LocalGameServices::SubmitScore(int64_t score, LeaderboardNames leaderboard)
         engine::Log::Warning("game services: score {} not kept, not signed in", score);
         return;
     }
-    auto& scores = leaderboards_[config_.LeaderboardId(ToString(leaderboard))];
+    auto& scores = leaderboards_[config_.LeaderboardId(engine::EnumName(leaderboard))];
     // An equal score stays behind the older one.
     const auto at = std::find_if(scores.begin(), scores.end(), [&](const Score& s) { return s.score < score; });
     if (static_cast<size_t>(at - scores.begin()) >= kTopScores) return;
@@ -158,19 +158,19 @@ void LocalGameServices::SubmitScore(int64_t score, LeaderboardNames leaderboard)
 }
 
 std::string LocalGameServices::UnlockedAt(AchievementNames achievement) const {
-    auto it = achievements_.find(config_.AchievementId(ToString(achievement)));
+    auto it = achievements_.find(config_.AchievementId(engine::EnumName(achievement)));
     return it == achievements_.end() ? std::string{} : it->second;
 }
 
 const std::vector<LocalGameServices::Score>& LocalGameServices::Scores(LeaderboardNames leaderboard) const {
     static const std::vector<Score> none;
-    auto it = leaderboards_.find(config_.LeaderboardId(ToString(leaderboard)));
+    auto it = leaderboards_.find(config_.LeaderboardId(engine::EnumName(leaderboard)));
     return it == leaderboards_.end() ? none : it->second;
 }
 
 std::string LocalGameServices::Title(AchievementNames achievement) {
     const auto i = static_cast<size_t>(achievement);
-    return i < kTexts.size() ? kTexts[i].title : ToString(achievement);
+    return i < kTexts.size() ? kTexts[i].title : engine::EnumName(achievement);
 }
 
 std::string LocalGameServices::Description(AchievementNames achievement) {
@@ -198,7 +198,7 @@ void LocalGameServices::ShowAchievementsView() {
         const std::string when = UnlockedAt(a);
         if (!when.empty()) ++unlocked;
         const std::string state = when.empty() ? "locked" : "unlocked " + Day(when);
-        const std::string name = "Achievement_" + ToString(a);
+        const std::string name = "Achievement_" + engine::EnumName(a);
         engine::GameObject* row = ServicesOverlay::AddRow(list ? list->gameObject() : nullptr, name,
                                                           Title(a) + "  -  " + Description(a), static_cast<int>(i),
                                                           36.0f, !when.empty());

@@ -37,7 +37,7 @@ void SocialHandler::SubmitAchiev(int achievmentIndex) {
     const AchievementNames achievement = allAchievements[static_cast<size_t>(achievmentIndex)];
     // The shop repeats one submission every frame while its condition holds.
     const bool repeatTold = repeatsTold_.count(achievement) > 0;
-    if (!repeatTold) engine::Log::Info("achievement submitted: {}", game::ToString(achievement));
+    if (!repeatTold) engine::Log::Info("achievement submitted: {}", engine::EnumName(achievement));
     engine::Ref<SocialHandler> self = this;
     GameServices::SubmitAchievement(achievement, [self, achievement, repeatTold](bool success, GameServicesResult code) {
         SocialHandler* handler = self.Get();
@@ -51,15 +51,15 @@ void SocialHandler::SubmitAchiev(int achievmentIndex) {
 }
 
 void SocialHandler::AchievementSubmitted(bool success, GameServicesResult code) {
-    if (!success) engine::Log::Error("Achivement failed to submit: {}", game::ToString(code));
+    if (!success) engine::Log::Error("Achivement failed to submit: {}", engine::EnumName(code));
     const std::string line =
-        std::string("Submit achievement result: ") + (success ? "True" : "False") + " message:" + game::ToString(code);
+        std::string("Submit achievement result: ") + (success ? "True" : "False") + " message:" + engine::EnumName(code);
     engine::Log::Info("{}", line);
     GameServices::DebugWrite(line);
 }
 
 void SocialHandler::SubmitScore(int64_t score, LeaderboardNames leaderboard) {
-    engine::Log::Info("score submitted: {} to {}", score, game::ToString(leaderboard));
+    engine::Log::Info("score submitted: {} to {}", score, engine::EnumName(leaderboard));
     GameServices::SubmitScore(score, leaderboard);
 }
 

@@ -41,7 +41,7 @@ void TweenController::MakeTween(const glm::vec4& customColor, ColorTween tweenTy
         case ColorTween::ColorFrom: Tweens::ColorFrom(objToTween, customColor, p); break;
         default:
             Tweens::ColorTo(objToTween, customColor, p);
-            LogMissingKind(TweenKindName(tweenType));
+            LogMissingKind(engine::EnumName(tweenType));
             break;
     }
 }
@@ -64,7 +64,7 @@ void TweenController::MakeTween(FadeTween tweenType, engine::GameObject* objToTw
     switch (tweenType) {
         case FadeTween::FadeTo: Tweens::FadeTo(objToTween, customAlpha, p); break;
         case FadeTween::FadeFrom: Tweens::FadeFrom(objToTween, customAlpha, p); break;
-        default: LogMissingKind(TweenKindName(tweenType)); break;
+        default: LogMissingKind(engine::EnumName(tweenType)); break;
     }
 }
 
@@ -93,7 +93,7 @@ void TweenController::MakeTween(MoveTween tweenType, engine::GameObject* objToTw
         case MoveTween::RotateBy: Tweens::RotateBy(objToTween, xyz, p); break;
         default:
             Tweens::MoveTo(objToTween, xyz, p);
-            LogMissingKind(TweenKindName(tweenType));
+            LogMissingKind(engine::EnumName(tweenType));
             break;
     }
 }

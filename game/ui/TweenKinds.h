@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/FieldTraits.h"
+#include "engine/core/EnumNames.h"
 
 #include <array>
 #include <cstdint>
@@ -26,16 +26,3 @@ template <>
 struct engine::EnumNames<game::ColorTween> {
     static constexpr std::array names{"ColorTo", "ColorFrom"};
 };
-
-namespace game {
-
-// The value's name, or its number when it has none.
-template <class E>
-std::string TweenKindName(E value) {
-    const auto& names = engine::EnumNames<E>::names;
-    const auto n = static_cast<int32_t>(value);
-    if (n >= 0 && static_cast<size_t>(n) < names.size()) return names[static_cast<size_t>(n)];
-    return std::to_string(n);
-}
-
-}  // namespace game

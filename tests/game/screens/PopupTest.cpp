@@ -135,7 +135,7 @@ TEST_F(PopupTest, ClosingMovesThePanelAndFadesTheVignetteOrMovesThePopupWhole) {
         BootAndSettle();
         shelltest::LoaderProbe* probe = Probe();
         Current()->LoadPopup(c.popup);
-        GameObject* popup = Obj(game::ToString(c.popup));
+        GameObject* popup = Obj(engine::EnumName(c.popup));
         ASSERT_TRUE(RunUntil([&] { return Open(popup); }, 1.0f));
         const float h = RectOf(Gc()->GetCanvas()->gameObject()).rect().height;
         const glm::vec3 panelStart = popup->transform().GetChild(1)->localPosition();

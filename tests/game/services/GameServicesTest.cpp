@@ -211,8 +211,8 @@ TEST_F(GameServicesTest, AchievementsViewListsAllSeventeenWithTheirState) {
     ASSERT_TRUE(Obj("AchievementsView"));
     for (size_t i = 0; i < 17; ++i) {
         const auto a = static_cast<AchievementNames>(i);
-        engine::GameObject* row = Obj("Achievement_" + game::ToString(a));
-        ASSERT_TRUE(row) << game::ToString(a);
+        engine::GameObject* row = Obj("Achievement_" + engine::EnumName(a));
+        ASSERT_TRUE(row) << engine::EnumName(a);
         const auto* state = row->transform().Find("State")->gameObject()->GetComponent<engine::Text>();
         EXPECT_EQ(state->text, a == AchievementNames::traffic_hero ? "unlocked 2026-01-01" : "locked");
     }

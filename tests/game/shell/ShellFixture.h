@@ -83,7 +83,7 @@ private:
         }
         entries.push_back(std::move(e));
     }
-    void Loaded(game::InterfacesName screen) { Record("loaded", game::ToString(screen)); }
+    void Loaded(game::InterfacesName screen) { Record("loaded", engine::EnumName(screen)); }
     void Closed(engine::GameObject* parent) {
         if (onClosed) onClosed();
         Record("closed", parent ? parent->name : "null");
