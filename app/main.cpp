@@ -1,6 +1,6 @@
 #include "engine/app/App.h"
+#include "engine/app/EngineComponents.h"
 #include "engine/app/ScreenShape.h"
-#include "engine/core/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/gameplay/Autopilot.h"
 #include "game/gameplay/LevelLauncher.h"

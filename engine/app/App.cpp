@@ -1,7 +1,6 @@
 #include "engine/app/App.h"
 
 #include "engine/app/FramePacer.h"
-#include "engine/audio/AudioScenarioCommands.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -20,8 +19,10 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/testing/AudioScenarioCommands.h"
+#include "engine/testing/RenderScenarioCommands.h"
 #include "engine/testing/ScenarioRunner.h"
-#include "engine/ui/UiScenarioCommands.h"
+#include "engine/testing/UiScenarioCommands.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -75,6 +76,7 @@ bool App::Setup(int& exitCode) {
 
     if (!options_.script.empty()) {
         RegisterAudioScenarioCommands();
+        RegisterRenderScenarioCommands();
         scenario_ = std::make_unique<ScenarioRunner>();
         std::string error;
         if (!scenario_->Load(options_.script, error)) {

@@ -2,9 +2,8 @@
 
 namespace engine {
 
-// Registers the rendering components (MeshRenderer, Camera, Light, RenderSettings and the demo
-// scene's DemoClickText), the last frame's counts as statics of Camera, and the scenario
-// commands "screenshot FILE" and "render stats".
+// Registers the rendering components (MeshRenderer, Camera, Light, RenderSettings, SmoothFollow
+// and the demo scene's DemoClickText) and the last frame's counts as statics of Camera.
 void RegisterRenderComponents();
 
 }  // namespace engine

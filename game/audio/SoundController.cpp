@@ -139,7 +139,7 @@ void SoundController::InitializeSoundManager(float _fxVolume, float _musicVolume
 
 void SoundController::SetMusicVolume(float adjustPercent) {
     const float sum = musicVolume + adjustPercent;
-    Log::Info("{}", sum);
+    Log::Info("{}", sum);  // the bare unclamped sum: kept on purpose
     musicVolume = std::clamp(sum, 0.0f, 1.0f);
     volumeChanged = true;
 }

@@ -9,7 +9,8 @@ template <class T> class TypeBuilder;
 namespace game {
 
 // A track object that depends on the finished tutorial: until then it stands `distance`
-// further back along x; afterwards it stays and hides its child "Tutorial".
+// further back along x; afterwards it stays and hides its child "Tutorial". The numbered name
+// is the game's own: kept.
 class Behavior11 : public engine::Component {
 public:
     float distance = 10.0f;

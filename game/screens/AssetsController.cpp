@@ -131,6 +131,7 @@ void AssetsController::LoadingLevelComplete() {
 }
 
 void AssetsController::LoadNewInterface(InterfacesName screen, GameObject* _interfaceToDestroy, bool autotransition) {
+    // The numbered log lines, without a blank before the screen, are kept on purpose.
     Log::Info("1 LoadNewInterface{}", engine::EnumName(screen));
     Cover()->StartInterfaceTransition();
     interfaceToLoad = screen;
@@ -163,7 +164,7 @@ void AssetsController::LoadingInterfaceComplete() {
     Log::Info("5 LoadingInterfaceComplete");
     Cover()->onNegativeTransitionDone.Remove(this, &AssetsController::LoadingInterfaceComplete);
     ReleaseUnusedAssets();
-    Log::Info("{}", std::string(65, '-'));
+    Log::Info("{}", std::string(65, '-'));  // the separator line is part of the game's log: kept
     TriggerInterfaceWasLoadedEvent(interfaceToLoad);
 }
 

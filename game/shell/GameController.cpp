@@ -121,6 +121,7 @@ SoundController* GameController::GetSoundController() {
 
 void GameController::SetCanvas(engine::Transform* canvasTransform) {
     if (!canvasTransform) {
+        // No blank before "canvas is null": the log line is kept as the game writes it.
         Log::Info("{}canvas is null", ToString());
         return;
     }

@@ -1,4 +1,4 @@
-#include "engine/core/EngineComponents.h"
+#include "engine/app/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"

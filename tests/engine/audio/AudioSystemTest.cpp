@@ -1,6 +1,6 @@
 #include "AudioFixture.h"
 
-#include "engine/audio/AudioScenarioCommands.h"
+#include "engine/testing/AudioScenarioCommands.h"
 #include "engine/core/Log.h"
 #include "engine/testing/ScenarioRunner.h"
 

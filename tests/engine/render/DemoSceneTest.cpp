@@ -9,6 +9,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/RenderScenarioCommands.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -97,6 +98,7 @@ TEST_F(DemoSceneTest, ParticlesAreGatheredFarthestFirst) {
 
 TEST_F(DemoSceneTest, ScreenshotCommandDoesNothingHeadless) {
     const auto file = dataDir / "shot.png";
+    engine::RegisterRenderScenarioCommands();
     engine::ScenarioRunner runner;
     std::string error;
     ASSERT_TRUE(runner.Parse("screenshot " + file.string() + "\nrender stats\n", error)) << error;

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiScenarioCommands.h"
+#include "engine/testing/UiScenarioCommands.h"
 
 #include <gtest/gtest.h>
 

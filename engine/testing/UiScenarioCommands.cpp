@@ -1,4 +1,4 @@
-#include "engine/ui/UiScenarioCommands.h"
+#include "engine/testing/UiScenarioCommands.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

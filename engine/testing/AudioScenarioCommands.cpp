@@ -1,4 +1,4 @@
-#include "engine/audio/AudioScenarioCommands.h"
+#include "engine/testing/AudioScenarioCommands.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/testing/ScenarioRunner.h"

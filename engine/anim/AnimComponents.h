@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the animation component (Animator) with the type registry.
+void RegisterAnimComponents();
+
+}  // namespace engine
