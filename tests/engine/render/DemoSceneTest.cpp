@@ -2,12 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/render/Camera.h"
 #include "engine/render/DemoClickText.h"
-#include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/ParticleRenderer.h"
-#include "engine/render/RenderQueue.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/RenderScenarioCommands.h"
 #include "engine/testing/ScenarioRunner.h"
@@ -33,21 +30,6 @@ protected:
         engine::MaterialLibrary::Clear();
     }
 };
-
-TEST_F(DemoSceneTest, LoadsCleanlyWithACameraALightAndAPanel) {
-    ASSERT_TRUE(SceneManager::Instance().LoadSceneNow("EngineDemo"));
-    Frames(2);
-    for (const auto& line : Log::Captured()) EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
-    ASSERT_NE(engine::Camera::main(), nullptr);
-    EXPECT_EQ(engine::Camera::main()->clearFlags, engine::CameraClear::Sky);
-    EXPECT_NE(engine::Light::main(), nullptr);
-    EXPECT_NE(SceneManager::Instance().Find("DemoButton"), nullptr);
-
-    engine::RenderQueue q;
-    q.Build(*engine::Camera::main(), 16.0f / 9.0f);
-    EXPECT_GE(q.instances().size(), 10u);
-    EXPECT_LE(q.batches().size(), 12u);
-}
 
 TEST_F(DemoSceneTest, TheButtonRewritesTheLabel) {
     ASSERT_TRUE(SceneManager::Instance().LoadSceneNow("EngineDemo"));

@@ -1,12 +1,12 @@
 #include "UiFixture.h"
 
 #include "engine/testing/ScenarioRunner.h"
+#include "engine/testing/UiScenarioCommands.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutCheck.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiScenarioCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -97,7 +97,7 @@ TEST_F(PopupTest, APopupIsAboveTheScreenFromTheFrameItIsMadeAndItsVignetteDimsAt
         engine::Screen::Set(c.width, c.height);
         BootAndSettle();
         Current()->LoadPopup(c.popup);
-        GameObject* popup = Obj(game::ToString(c.popup));
+        GameObject* popup = Obj(engine::EnumName(c.popup));
         ASSERT_TRUE(popup);
         const engine::Rect canvas = RectOf(Gc()->GetCanvas()->gameObject()).rect();
         ExpectNear(popup->transform().localScale(), glm::vec3(1.0f), "scale");
