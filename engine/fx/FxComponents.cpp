@@ -1,10 +1,15 @@
 #include "engine/fx/FxComponents.h"
 
-#include "engine/fx/ParticleSystem.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/fx/CameraShake.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace engine {
 
-void RegisterFxComponents() { TypeRegistry::Instance().Register<ParticleSystem>("ParticleSystem"); }
+void RegisterFxComponents() {
+    auto& r = TypeRegistry::Instance();
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<CameraShake>("CameraShake");
+}
 
 }  // namespace engine

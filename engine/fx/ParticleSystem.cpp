@@ -26,12 +26,12 @@ std::vector<Ref<ParticleSystem>>& Registry() {
     return all;
 }
 
-float Pick(const glm::vec2& range) { return Random::Range(range.x, range.y); }
+float Pick(const glm::vec2& range) { return Random::EffectRange(range.x, range.y); }
 
 // Uniform over the unit sphere.
 glm::vec3 RandomDirection() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float z = Random::EffectRange(-1.0f, 1.0f);
+    const float phi = Random::EffectRange(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
@@ -39,15 +39,15 @@ glm::vec3 RandomDirection() {
 // Uniform over the cap of directions within `halfAngle` degrees of +Y.
 glm::vec3 RandomConeDirection(float halfAngle) {
     const float cosMax = std::cos(glm::radians(std::clamp(halfAngle, 0.0f, 180.0f)));
-    const float c = Random::Range(cosMax, 1.0f);
-    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float c = Random::EffectRange(cosMax, 1.0f);
+    const float phi = Random::EffectRange(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
     return {s * std::cos(phi), c, s * std::sin(phi)};
 }
 
 glm::vec3 RandomPointInSphere(float radius) {
     if (radius <= 0.0f) return glm::vec3(0.0f);
-    return RandomDirection() * radius * std::cbrt(Random::Value());
+    return RandomDirection() * radius * std::cbrt(Random::EffectRange(0.0f, 1.0f));
 }
 
 }  // namespace

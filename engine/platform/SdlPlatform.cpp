@@ -59,17 +59,13 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   settings.width, settings.height, flags);
-        if (!window_) {
-            error = SDL_GetError();
-            return false;
+        // Smoothed edges where the driver offers them; without, a plain window.
+        for (const int samples : {4, 0}) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            if (OpenWindow(settings, flags, error)) break;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            error = SDL_GetError();
-            return false;
-        }
+        if (!context_) return false;
         SDL_GL_SetSwapInterval(1);
         clear_ = reinterpret_cast<void (*)(GLbitfield)>(SDL_GL_GetProcAddress("glClear"));
         clearColor_ = reinterpret_cast<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>(SDL_GL_GetProcAddress("glClearColor"));
@@ -79,7 +75,21 @@ public:
         UpdateSize();
         Log::Info("window {}x{}{} with OpenGL{}", Screen::width(), Screen::height(),
                   settings.fullscreen ? " (fullscreen)" : "", settings.gles ? " ES" : "");
+        int samples = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        if (samples > 1) Log::Info("window: {}x multisampling", samples);
         return true;
+    }
+
+    bool OpenWindow(const WindowSettings& settings, Uint32 flags, std::string& error) {
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   settings.width, settings.height, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) return true;
+        error = SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
     }
 
     bool windowed() const override { return true; }

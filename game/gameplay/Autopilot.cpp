@@ -1,5 +1,6 @@
 #include "game/gameplay/Autopilot.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 namespace game {
@@ -71,6 +73,10 @@ struct Autopilot::Model {
     float jumpDv = 0.0f;
     float doubleJumpDv = 0.0f;
     float burnDv = 0.0f;
+    // The jets' cap and fade (PlayerController::SpecialLift) and the ground they fade from.
+    float maxRise = 0.0f;
+    float ceiling = 0.0f;
+    float groundY = 0.0f;
     float gravity = 0.0f;
     float dt = 0.0f;
     glm::vec2 groundOrigin{0.0f};
@@ -133,10 +139,18 @@ void Autopilot::ReportEnd() {
             }
         }
     }
-    engine::Log::Info("autopilot: run ended at x={:.1f} y={:.1f} by {} after {} steps", p.x, p.y, nearest, steps_);
+    const std::string lastBlock =
+        lastBlockedAt_ < 0 ? "never blocked" : fmt::format("last blocked {} steps before", steps_ - lastBlockedAt_);
+    engine::Log::Info("autopilot: run ended at x={:.1f} y={:.1f} by {} after {} steps, {}", p.x, p.y, nearest, steps_,
+                      lastBlock);
 }
 
-void Autopilot::FixedUpdate() { ++steps_; }
+void Autopilot::FixedUpdate() {
+    ++steps_;
+    // The hero's step ran before this one: his animator says whether an obstacle held him up.
+    PlayerController* hero = Hero();
+    if (hero && hero->anim && hero->anim->GetBool("Blocked")) lastBlockedAt_ = steps_;
+}
 
 void Autopilot::Update() {
     UserInput* input = Input();
@@ -173,6 +187,9 @@ bool Autopilot::Prepare(Model& m) const {
     m.jumpDv = hero->jumpForce * kJumpFactor * m.dt / mass;
     m.doubleJumpDv = hero->secondJumpForce * kDoubleJumpFactor * m.dt / mass;
     m.burnDv = hero->specialJumpForce * m.dt / mass;
+    m.maxRise = hero->specialMaxRiseSpeed;
+    m.ceiling = hero->specialCeiling;
+    m.groundY = hero->lastGroundY;
     m.gravity = body->useGravity() ? engine::Physics::gravity().y : 0.0f;
     const engine::Transform* ground = hero->groundCheckPosition ? hero->groundCheckPosition.Get() : hero->transform();
     const engine::Transform* block = hero->blockCheckPosition ? hero->blockCheckPosition.Get() : hero->transform();
@@ -336,6 +353,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     glm::vec2 p = m.p, v = m.v;
     bool jumpActive = m.jumpActive, doubleJumpActive = m.doubleJumpActive;
     float fuel = m.fuel;
+    float groundY = m.groundY;
     bool airborne = false;
     bool onSurface = false;
     // The first step from which the hero runs with a jump in hand and no tap left to make.
@@ -349,7 +367,10 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         // The hero's step: ground test, run velocity, control.
         const glm::vec2 g = p + m.groundOrigin;
         const bool grounded = cast(g, g - glm::vec2(0.0f, kGroundCheckDepth));
-        if (grounded) jumpActive = doubleJumpActive = false;
+        if (grounded) {
+            jumpActive = doubleJumpActive = false;
+            groundY = p.y;
+        }
         const glm::vec2 b = p + m.blockOrigin;
         const bool blocked = cast(b, b + glm::vec2(kBlockCheckReach, 0.0f));
         v.x = blocked ? 0.0f : m.speed;
@@ -368,7 +389,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         }
         if (m.control && plan.glide && v.y < 0.0f && fuel > 0.0f && !grounded) {
             fuel -= m.dt;
-            v.y += m.burnDv;
+            if (m.maxRise <= 0.0f || v.y < m.maxRise)
+                v.y += m.ceiling > 0.0f ? m.burnDv * std::clamp(1.0f - (p.y - groundY) / m.ceiling, 0.0f, 1.0f) : m.burnDv;
             ++o.burnSteps;
         }
         if (freeFrom < 0 && k > lastTap && !jumpActive) freeFrom = k;

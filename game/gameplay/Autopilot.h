@@ -132,6 +132,7 @@ private:
     float nextMark_ = 500.0f;
     int64_t steps_ = 0;
     int64_t decidedAt_ = -1;
+    int64_t lastBlockedAt_ = -1;
     float lastX_ = 0.0f;
     int stillSteps_ = 0;
     bool ended_ = false;

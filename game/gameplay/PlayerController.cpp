@@ -117,6 +117,10 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Field("jumpActive", &PlayerController::jumpActive);
     t.Field("fallHash", &PlayerController::fallHash);
     t.Field("tutorialInput", &PlayerController::tutorialInput);
+    t.Field("specialMaxRiseSpeed", &PlayerController::specialMaxRiseSpeed);
+    t.Field("specialCeiling", &PlayerController::specialCeiling);
+    t.Field("lastGroundY", &PlayerController::lastGroundY);
+    t.Field("coinParticle", &PlayerController::coinParticle);
     t.Method("Jump", &PlayerController::Jump);
     t.Method("DoubleJump", &PlayerController::DoubleJump);
     t.Method("ExplodePlayer", &PlayerController::ExplodePlayer);
@@ -191,6 +195,7 @@ void PlayerController::Start() {
 
     SetAllActive(jetsHolder, false);
     SetAllActive(specialJetsHolder, false);
+    lastGroundY = transform()->position().y;
 
     if (SoundController* sound = Sound()) {
         sound->AddSpecialSound(GameController::soundHolder.Get(), "FootstepSound");
@@ -251,6 +256,7 @@ void PlayerController::UpdateGroundState() {
     // The dead hero's step goes on, his loops stay silent.
     SoundController* sound = dead_ ? nullptr : Sound();
     if (grounded) {
+        lastGroundY = transform()->position().y;
         SetAnimBool("Jump", false);
         SetAnimBool("DoubleJump", false);
         doubleJumpActive = false;
@@ -322,8 +328,10 @@ void PlayerController::PlayerControl(UserInput& input) {
     if (input.special && timeWithoutGravity > 0.0f && !grounded) {
         timeWithoutGravity -= engine::Time::deltaTime();
         TriggerUseSpecialPowerEvent(timeWithoutGravity);
-        if (engine::Rigidbody* body = playerRigidbody.Get())
-            body->AddForce({0.0f, specialJumpForce, 0.0f}, engine::ForceMode::Force);
+        if (engine::Rigidbody* body = playerRigidbody.Get()) {
+            const float lift = SpecialLift(transform()->position().y - lastGroundY, body->velocity().y);
+            body->AddForce({0.0f, lift, 0.0f}, engine::ForceMode::Force);
+        }
         SetAllActive(jetsHolder, false);
         SetAllActive(specialJetsHolder, true);
         if (sound) sound->SetVolumeOnSpecialPowerSound(1.0f);
@@ -331,6 +339,12 @@ void PlayerController::PlayerControl(UserInput& input) {
     }
     if (sound) sound->SetVolumeOnSpecialPowerSound(0.0f);
     SetAllActive(specialJetsHolder, false);
+}
+
+float PlayerController::SpecialLift(float heightAboveGround, float riseSpeed) const {
+    if (specialMaxRiseSpeed > 0.0f && riseSpeed >= specialMaxRiseSpeed) return 0.0f;
+    if (specialCeiling <= 0.0f) return specialJumpForce;
+    return specialJumpForce * std::clamp(1.0f - heightAboveGround / specialCeiling, 0.0f, 1.0f);
 }
 
 void PlayerController::Jump() {
@@ -370,6 +384,11 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
     }
     if (obj->CompareTag("DeathZone")) Die();
     if (obj->CompareTag("Coin")) {
+        // The sparkle only matters when drawn.
+        if (engine::Engine::Get().renderEnabled && !coinParticle.empty()) {
+            if (GameObject* sparkle = engine::SceneManager::Instance().Instantiate(coinParticle))
+                sparkle->transform().SetPosition(obj->transform().position());
+        }
         engine::Engine::Get().Destroy(obj);
         LevelController::coinsPerLevel += coinsMultiplicator;
         TriggerCoinCollectEvent();

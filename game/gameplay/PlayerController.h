@@ -89,6 +89,15 @@ public:
     bool jumpActive = false;
     int32_t fallHash = 0;
     bool tutorialInput = false;
+    // The jets give no push while the hero rises faster than this (0: no cap).
+    float specialMaxRiseSpeed = 0.0f;
+    // Height above the ground he last stood on at which the jets' lift has faded to nothing
+    // (0: it never fades).
+    float specialCeiling = 0.0f;
+    // Height of the feet on the ground he last stood on.
+    float lastGroundY = 0.0f;
+    // Instantiated where a coin is picked up, when the run is drawn.
+    engine::TemplateRef coinParticle;
     engine::Event<> OnJump;
     engine::Event<> OnDJump;
 
@@ -107,6 +116,9 @@ public:
     static void TriggerDistanceChangeddEvent(float currentDistance);
     static void TriggerUseSpecialPowerEvent(float value);
     static void TriggerSpecialButtonActiveEvent(bool value);
+
+    // The jets' upward force this step, at a height above the last ground and a rise speed.
+    float SpecialLift(float heightAboveGround, float riseSpeed) const;
 
     bool IsGrounded() const;
     bool IsBlocked() const;

@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/scene/Behavior11.h"
+#include "game/scene/BlobShadow.h"
+#include "game/scene/CameraGroundFollow.h"
 #include "game/scene/CameraPerspectiveZom.h"
 #include "game/scene/Camera_Zoom.h"
 #include "game/scene/DJumpTutorial.h"
@@ -9,6 +11,7 @@
 #include "game/scene/HoldTutorial.h"
 #include "game/scene/JumpTutorial.h"
 #include "game/scene/PlayerMenuRotation.h"
+#include "game/scene/Spinner.h"
 #include "game/scene/UpDown.h"
 
 namespace game {
@@ -24,6 +27,9 @@ void RegisterSceneComponents() {
     r.Register<Behavior11>("Behavior11");
     r.Register<PlayerMenuRotation>("PlayerMenuRotation");
     r.Register<FPSDisplay>("FPSDisplay");
+    r.Register<CameraGroundFollow>("CameraGroundFollow");
+    r.Register<Spinner>("Spinner");
+    r.Register<BlobShadow>("BlobShadow");
 }
 
 }  // namespace game

@@ -205,6 +205,27 @@ TEST_F(ParticleSystemTest, SphereEmissionIsSpreadAndReplaysWithTheSameSeed) {
     EXPECT_LT(glm::length(mean / 200.0f), 0.2f);
 }
 
+TEST_F(ParticleSystemTest, EmittingLeavesTheGamesRandomNumbersAlone) {
+    // The game's draws after a burst of any size are those it would make without one, so an
+    // effect can be made bigger without changing what a seed plays.
+    auto drawsAfter = [this](int burst) {
+        engine::Random::Seed(7);
+        if (burst > 0) {
+            ParticleSystem* ps = MakeEmitter();
+            ps->shape = engine::EmitShape::Sphere;
+            ps->radius = 0.5f;
+            ps->bursts = {{0.0f, burst}};
+            Frames(2);
+            EXPECT_EQ(ps->particleCount(), static_cast<size_t>(burst));
+            engine::Engine::Get().DestroyImmediate(obj);
+        }
+        return std::vector<int>{engine::Random::Range(0, 1000), engine::Random::Range(0, 1000), engine::Random::Range(0, 1000)};
+    };
+    const auto none = drawsAfter(0);
+    EXPECT_EQ(drawsAfter(10), none);
+    EXPECT_EQ(drawsAfter(100), none);
+}
+
 TEST_F(ParticleSystemTest, FrozenAtTimeScaleZero) {
     ParticleSystem* ps = MakeEmitter();
     ps->looping = true;
