@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -33,6 +34,7 @@ void Button::Reflect(TypeBuilder<Button>& t) {
     t.Field("interactable", &Button::interactable);
     t.Field("targetGraphic", &Button::targetGraphic);
     t.Field("pressedTint", &Button::pressedTint);
+    t.Field("pressedScale", &Button::pressedScale);
     t.Field("disabledTint", &Button::disabledTint);
     t.Field("onClick", &Button::calls);
     t.Method("Click", &Button::Click);
@@ -77,12 +79,26 @@ void Button::Awake() { RefreshTint(); }
 
 void Button::OnDisable() {
     pressed_ = inside_ = false;
+    Squeeze(false);
     if (Graphic* g = targetGraphic.Get()) g->SetStateTint(glm::vec4(1.0f));
 }
 
 void Button::LateUpdate() { RefreshTint(); }
 
+void Button::Squeeze(bool value) {
+    if (value == squeezed_) return;
+    squeezed_ = value;
+    Transform* t = transform();
+    if (value) {
+        restScale_ = t->localScale();
+        t->SetLocalScale(restScale_ * pressedScale);
+    } else {
+        t->SetLocalScale(restScale_);
+    }
+}
+
 void Button::RefreshTint() {
+    Squeeze(pressed_ && inside_ && IsInteractable() && pressedScale != 1.0f);
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
     Graphic* g = targetGraphic.Get();
     if (!g) return;

@@ -28,7 +28,8 @@ struct FieldTraits<ButtonCall> {
 };
 
 // A clickable element. While pressed (and the pointer on it) the target graphic is drawn
-// times pressedTint; while not interactable, times disabledTint.
+// times pressedTint and the button shrinks to pressedScale; while not interactable, times
+// disabledTint.
 class Button : public Component,
                public IPointerEnterHandler,
                public IPointerExitHandler,
@@ -44,6 +45,8 @@ public:
     Ref<Graphic> targetGraphic;
     glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    // While pressed the button shrinks to this share of its size (1: it keeps its size).
+    float pressedScale = 0.92f;
     // Calls from data, made after the listeners.
     std::vector<ButtonCall> calls;
 
@@ -72,6 +75,7 @@ public:
 
 private:
     void RefreshTint();
+    void Squeeze(bool value);
 
     struct Listener {
         ListenerId id;
@@ -81,6 +85,8 @@ private:
     ListenerId nextId_ = 1;
     bool pressed_ = false;
     bool inside_ = false;
+    bool squeezed_ = false;
+    glm::vec3 restScale_{1.0f};
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "game/menus/InGameController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/AppFocus.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -46,6 +48,7 @@ void InGameController::Reflect(engine::TypeBuilder<InGameController>& t) {
 void InGameController::Awake() {
     PlayerController::onDistanceChanged.Add(this, &InGameController::HandleonDistanceChanged);
     PlayerController::onCoinCollect.Add(this, &InGameController::HandleonCoinCollect);
+    if (engine::Engine::Get().renderEnabled) PlayerController::onCoinCollect.Add(this, &InGameController::PopCoinCounter);
     PlayerController::onUseSpecialPower.Add(this, &InGameController::UpdateSpecialPowerBar);
     PlayerController::onSpecialButtonActive.Add(this, &InGameController::UpdateSpecialButtonActive);
     engine::AppFocus::onFocusChanged.Add(this, &InGameController::OnApplicationFocus);
@@ -63,6 +66,7 @@ void InGameController::OnDestroy() {
     GenericInterfaceController::OnDestroy();
     PlayerController::onDistanceChanged.Remove(this, &InGameController::HandleonDistanceChanged);
     PlayerController::onCoinCollect.Remove(this, &InGameController::HandleonCoinCollect);
+    if (engine::Engine::Get().renderEnabled) PlayerController::onCoinCollect.Remove(this, &InGameController::PopCoinCounter);
     PlayerController::onUseSpecialPower.Remove(this, &InGameController::UpdateSpecialPowerBar);
     PlayerController::onSpecialButtonActive.Remove(this, &InGameController::UpdateSpecialButtonActive);
     engine::AppFocus::onFocusChanged.Remove(this, &InGameController::OnApplicationFocus);
@@ -70,6 +74,17 @@ void InGameController::OnDestroy() {
 
 void InGameController::HandleonCoinCollect() {
     if (engine::Text* text = coinsText.Get()) text->text = " :" + General(std::floor(LevelController::coinsPerLevel));
+}
+
+void InGameController::PopCoinCounter() {
+    engine::Text* text = coinsText.Get();
+    if (!text) return;
+    text->rectTransform()->SetLocalScale(glm::vec3(1.35f));
+    engine::TweenParams pop;
+    pop.time = 0.2f;
+    pop.ease = engine::Ease::OutQuad;
+    pop.realTime = true;
+    engine::Tweens::ScaleTo(text->gameObject(), glm::vec3(1.0f), pop);
 }
 
 void InGameController::HandleonDistanceChanged(float currentDistance) {

@@ -30,6 +30,8 @@ public:
     void OnDestroy() override;
 
     void HandleonCoinCollect();
+    // A short swell of the coin counter on a pickup, when the HUD is drawn.
+    void PopCoinCounter();
     void HandleonDistanceChanged(float currentDistance);
     // value: the fuel left, in seconds.
     void UpdateSpecialPowerBar(float value);
