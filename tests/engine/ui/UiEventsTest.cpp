@@ -319,6 +319,33 @@ TEST_F(UiEventsTest, ButtonTintsItsGraphicWhilePressedAndWhenDisabled) {
     Up();
 }
 
+TEST_F(UiEventsTest, ButtonShrinksWhilePressedAndComesBackToItsOwnSize) {
+    GameObject* go = MakeBox(canvas, "Play", {0, 0}, {200, 100});
+    go->transform().SetLocalScale({1.5f, 1.5f, 1.0f});
+    auto* button = go->AddComponent<Button>();
+    button->pressedScale = 0.9f;
+    const glm::vec3 rest(1.5f, 1.5f, 1.0f);
+
+    Down({960, 540});
+    EXPECT_EQ(go->transform().localScale(), rest * 0.9f);
+    Move({10, 10});
+    EXPECT_EQ(go->transform().localScale(), rest) << "slid off";
+    Move({960, 540});
+    EXPECT_EQ(go->transform().localScale(), rest * 0.9f) << "back on";
+    Up();
+    EXPECT_EQ(go->transform().localScale(), rest);
+
+    Down({960, 540});
+    go->SetActive(false);
+    EXPECT_EQ(go->transform().localScale(), rest) << "switched off while pressed";
+    go->SetActive(true);
+    Up();
+    button->interactable = false;
+    Down({960, 540});
+    EXPECT_EQ(go->transform().localScale(), rest) << "not while disabled";
+    Up();
+}
+
 TEST_F(UiEventsTest, ButtonCallsFromDataReachTheNamedOperation) {
     engine::TypeRegistry::Instance().Register<Counter>("UiTestCounter");
     bool ok = false;

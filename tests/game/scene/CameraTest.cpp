@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/scene/CameraGroundFollow.h"
 #include "game/scene/CameraPerspectiveZom.h"
 #include "game/scene/Camera_Zoom.h"
 #include "support/EngineFixture.h"
@@ -19,6 +20,7 @@ namespace scenetest {
 namespace {
 
 using engine::GameObject;
+using game::CameraGroundFollow;
 using game::CameraPerspectiveZom;
 using game::Camera_Zoom;
 using game::PlayerController;
@@ -239,6 +241,58 @@ TEST_F(OrthoZoomTest, MissingCameraIsLoggedOnce) {
     zoom->_camera.Reset();
     Frames(5);
     EXPECT_EQ(engine::Log::Count("no camera to drive"), 1u);
+}
+
+
+class GroundFollowTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        auto& scenes = engine::SceneManager::Instance();
+        hero = scenes.CreateObject("Player")->AddComponent<PlayerController>();
+        // Only his numbers are read here: no run.
+        hero->SetEnabled(false);
+        rig = scenes.CreateObject("Camera");
+        rig->transform().SetPosition({5.0f, 3.0f, -17.0f});
+        follow = rig->AddComponent<CameraGroundFollow>();
+        follow->player = hero;
+        follow->height = 3.0f;
+        follow->damping = 2.0f;
+    }
+
+    void Hero(float y, float ground) {
+        hero->transform()->SetPosition({0.0f, y, 0.0f});
+        hero->lastGroundY = ground;
+    }
+    float CameraY() const { return rig->transform().position().y; }
+
+    PlayerController* hero = nullptr;
+    GameObject* rig = nullptr;
+    CameraGroundFollow* follow = nullptr;
+};
+
+TEST_F(GroundFollowTest, JumpsLeaveTheHeightNewGroundAndDropsMoveIt) {
+    Hero(7.0f, 0.0f);
+    Frames(30);
+    EXPECT_NEAR(CameraY(), 3.0f, 1e-4f) << "a jump above the road he stood on";
+    EXPECT_EQ(rig->transform().position().x, 5.0f) << "only the height";
+
+    Hero(4.0f, 4.0f);
+    Frames(1, 0.1f);
+    EXPECT_NEAR(CameraY(), 3.0f + 4.0f * 0.2f, 1e-4f) << "a fifth of the way at damping 2 in 0.1 s";
+    Frames(300);
+    EXPECT_NEAR(CameraY(), 7.0f, 1e-3f);
+
+    Hero(-5.0f, 4.0f);
+    Frames(300);
+    EXPECT_NEAR(CameraY(), -2.0f, 1e-3f) << "below the ground he left: after him";
+}
+
+TEST_F(GroundFollowTest, WithoutAHeroTheCameraStays) {
+    follow->player = {};
+    engine::Engine::Get().DestroyImmediate(hero->gameObject());
+    Frames(5);
+    EXPECT_EQ(CameraY(), 3.0f);
 }
 
 }  // namespace
