@@ -89,7 +89,19 @@ void ParticleSystem::OnDisable() {
     Clear();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    if (Engine::Get().renderEnabled) {
+        Simulate(Time::deltaTime());
+        return;
+    }
+    // Nothing draws them in a headless run: no particles, only a one-off effect's life span.
+    if (!playing_ || looping) return;
+    time_ += std::max(0.0f, Time::deltaTime());
+    if (destroyWhenDone && !destroyQueued_ && time_ >= duration + lifetime.y) {
+        destroyQueued_ = true;
+        Engine::Get().Destroy(gameObject());
+    }
+}
 
 void ParticleSystem::Play() {
     playing_ = true;

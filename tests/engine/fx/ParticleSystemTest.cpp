@@ -19,6 +19,16 @@ constexpr float kTol = 1e-3f;
 
 class ParticleSystemTest : public testsupport::EngineFixture {
 protected:
+    // Particles are simulated only where they are drawn.
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::Engine::Get().renderEnabled = true;
+    }
+    void TearDown() override {
+        engine::Engine::Get().renderEnabled = false;
+        EngineFixture::TearDown();
+    }
+
     // A still emitter: no rate, no speed, long-lived particles.
     ParticleSystem* MakeEmitter(const std::string& name = "Emitter") {
         obj = engine::SceneManager::Instance().CreateObject(name);
@@ -224,6 +234,20 @@ TEST_F(ParticleSystemTest, EmittingLeavesTheGamesRandomNumbersAlone) {
     const auto none = drawsAfter(0);
     EXPECT_EQ(drawsAfter(10), none);
     EXPECT_EQ(drawsAfter(100), none);
+}
+
+TEST_F(ParticleSystemTest, HeadlessNothingIsSimulatedAndAOneOffEffectStillGoesInItsTime) {
+    engine::Engine::Get().renderEnabled = false;
+    ParticleSystem* ps = MakeEmitter();
+    ps->bursts = {{0.0f, 30}};
+    ps->rateOverTime = 50.0f;
+    ps->lifetime = {0.5f, 0.8f};
+    ps->destroyWhenDone = true;
+    Seconds(0.5f);
+    EXPECT_EQ(ps->particleCount(), 0u);
+    ASSERT_NE(engine::GameObject::Find("Emitter"), nullptr) << "still within duration + the longest lifetime";
+    Seconds(1.4f);
+    EXPECT_EQ(engine::GameObject::Find("Emitter"), nullptr);
 }
 
 TEST_F(ParticleSystemTest, FrozenAtTimeScaleZero) {
