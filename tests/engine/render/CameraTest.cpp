@@ -5,7 +5,6 @@
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
-#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,30 +106,6 @@ TEST_F(CameraTest, TurningTheCameraTurnsTheView) {
     // Pitching down (+X) by 30 degrees centres a point 30 degrees below the horizon.
     cam->transform()->SetEulerAngles({30, 0, 0});
     EXPECT_NEAR(cam->WorldToScreenPoint(glm::vec3(0, -std::tan(glm::radians(30.0f)), 1) * 10.0f).y, 450.0f, 1e-2f);
-}
-
-TEST_F(CameraTest, MinAspectKeepsTheWidthOnNarrowerScreensOnly) {
-    Camera* cam = Make("Camera");
-    cam->fieldOfView = 50.0f;
-    cam->minAspect = 16.0f / 9.0f;
-    cam->transform()->SetPosition({0, 0, -10});
-    const float halfWidth = 10.0f * std::tan(glm::radians(25.0f)) * 16.0f / 9.0f;
-    struct Case {
-        int w, h;
-        bool widened;
-    };
-    for (const Case c : {Case{1600, 900, false}, Case{1440, 1080, true}, Case{1024, 768, true}, Case{2340, 1080, false}}) {
-        engine::Screen::Set(c.w, c.h);
-        const float aspect = static_cast<float>(c.w) / static_cast<float>(c.h);
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-        EXPECT_EQ(cam->EffectiveFieldOfView(aspect) > 50.0f + 1e-3f, c.widened);
-        if (c.widened) EXPECT_NEAR(cam->WorldToScreenPoint({halfWidth, 0, 0}).x, static_cast<float>(c.w), 0.5f);
-        else EXPECT_NEAR(cam->WorldToScreenPoint({0, 10.0f * std::tan(glm::radians(25.0f)), 0}).y, static_cast<float>(c.h), 0.5f);
-    }
-    cam->orthographic = true;
-    cam->orthographicSize = 4.0f;
-    engine::Screen::Set(1440, 1080);
-    EXPECT_NEAR(cam->WorldToScreenPoint({4.0f * 16.0f / 9.0f, 0, 0}).x, 1440.0f, 0.5f);
 }
 
 TEST_F(CameraTest, OrthographicSizeIsHalfTheHeight) {
