@@ -45,8 +45,9 @@ struct RunResult {
 
 class RunDeterminismTest : public gameplaytest::StageFixture {
 protected:
-    // The hash of the run below, as this build and every earlier one gave it.
-    static constexpr uint64_t kStoredHash = 0x93128664b743a904ull;
+    // The hash of the run below, as this build gives it. It moved when the pursuer's slack, the
+    // jets' rise cap and the effects' own random numbers changed the run.
+    static constexpr uint64_t kStoredHash = 0x8b485cb908260355ull;
     static constexpr int kSeed = 7;
     // At most three minutes of game; a run that lasts longer is hashed where it stands.
     static constexpr int kMaxFrames = 60 * 180;
