@@ -15,8 +15,13 @@
 namespace engine {
 
 namespace {
-std::map<std::string, std::unique_ptr<nlohmann::json>>& Cache() {
-    static std::map<std::string, std::unique_ptr<nlohmann::json>> cache;
+struct CachedTemplate {
+    std::unique_ptr<nlohmann::json> json;
+    // Kept when unused templates are released.
+    int pins = 0;
+};
+std::map<std::string, CachedTemplate>& Cache() {
+    static std::map<std::string, CachedTemplate> cache;
     // Other asset folders, other templates.
     static uint64_t generation = AssetFiles::generation();
     if (generation != AssetFiles::generation()) {
@@ -30,11 +35,36 @@ int& TemplateDepth() {
     static int depth = 0;
     return depth;
 }
+
+// Adds `delta` to the pins of a template and of every template it nests.
+void PinNested(const nlohmann::json& objects, int delta, int depth);
+
+void Pin(const std::string& path, int delta, int depth) {
+    if (depth >= kMaxTemplateDepth) return;
+    if (delta > 0 && !SceneLoader::LoadTemplateJson(path)) return;
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it == cache.end() || (delta < 0 && it->second.pins == 0)) return;
+    it->second.pins += delta;
+    PinNested(*it->second.json, delta, depth + 1);
+}
+
+void PinObject(const nlohmann::json& j, int delta, int depth) {
+    if (!j.is_object()) return;
+    if (auto t = j.find("template"); t != j.end() && t->is_string()) Pin(t->get<std::string>(), delta, depth);
+    if (auto c = j.find("children"); c != j.end() && c->is_array())
+        for (const auto& child : *c) PinObject(child, delta, depth);
+}
+
+void PinNested(const nlohmann::json& objects, int delta, int depth) {
+    if (!objects.is_array()) return PinObject(objects, delta, depth);
+    for (const auto& o : objects) PinObject(o, delta, depth);
+}
 }  // namespace
 
 const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    if (auto it = cache.find(path); it != cache.end()) return it->second.json.get();
     const std::string file = path + ".json";
     std::string text, error;
     if (!AssetFiles::Read(file, text, error)) return nullptr;
@@ -43,10 +73,16 @@ const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
         Log::Error("loader: {}: not a valid object file", file);
         return nullptr;
     }
-    return (cache[path] = std::make_unique<nlohmann::json>(std::move(j))).get();
+    return (cache[path].json = std::make_unique<nlohmann::json>(std::move(j))).get();
 }
 
-void SceneLoader::ClearCache() { Cache().clear(); }
+void SceneLoader::PinTemplate(const std::string& path) { Pin(path, 1, 0); }
+
+void SceneLoader::UnpinTemplate(const std::string& path) { Pin(path, -1, 0); }
+
+void SceneLoader::ClearCache() {
+    std::erase_if(Cache(), [](const auto& entry) { return entry.second.pins == 0; });
+}
 
 void SceneLoader::Fail(const std::string& what) {
     ++failures_;

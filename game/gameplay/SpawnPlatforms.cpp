@@ -115,6 +115,10 @@ void SpawnPlatforms::Start() {
     piecesQueue.push_back(first);
     piecesQueue.push_back(second);
     firstTemplateX_ = ReadPiece(first.path).x;
+    // Parsed and measured now and kept parsed while the track runs, so that no track frame
+    // reads a template file.
+    for (const engine::TemplateRef* piece : {&first, &second}) Prepare(*piece);
+    for (const engine::TemplateRef& piece : levelPieces) Prepare(piece);
     levelstarted = true;
 }
 
@@ -142,6 +146,18 @@ int32_t SpawnPlatforms::LengthOf(const engine::TemplateRef& piece) {
         it = pieceInfo_.emplace(piece.path, info.length).first;
     }
     return it->second;
+}
+
+void SpawnPlatforms::Prepare(const engine::TemplateRef& piece) {
+    if (piece.path.empty()) return;
+    engine::SceneLoader::PinTemplate(piece.path);
+    pinned_.push_back(piece.path);
+    LengthOf(piece);
+}
+
+void SpawnPlatforms::OnDestroy() {
+    for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);
+    pinned_.clear();
 }
 
 void SpawnPlatforms::GenerateLevel() {

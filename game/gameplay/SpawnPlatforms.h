@@ -54,6 +54,7 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
     void GenerateLevel();
@@ -63,12 +64,14 @@ private:
     float FirstActiveX() const;
     // The PrefabSize length of a template not yet built.
     int32_t LengthOf(const engine::TemplateRef& piece);
+    void Prepare(const engine::TemplateRef& piece);
 
     // Local x of the template `first`, measured until the first removal.
     float firstTemplateX_ = 0.0f;
     bool removedOnce_ = false;
     bool noPiecesLogged_ = false;
     std::map<std::string, int32_t> pieceInfo_;
+    std::vector<std::string> pinned_;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "TrackFixture.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/gameplay/DestroyersController.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,31 @@ TEST_F(SpawnPlatformsTest, BadPieceDataIsLoggedAndTheTrackGoesOn) {
         Steps(6);
         EXPECT_EQ(s->activePartCount, c.placed);
         EXPECT_EQ(Log::Count(c.line), 1u);
+    }
+}
+
+TEST_F(SpawnPlatformsTest, ItsTemplatesStayParsedThroughAReleaseOfUnusedAssetsUntilItGoes) {
+    UseAssets({{"Pieces/Holder.json", R"({"name": "Holder", "components": [{"type": "PrefabSize", "length": 3}],
+                                          "children": [{"template": "Pieces/P2", "name": "Inner"}]})"}});
+    StartGame(1);
+    SpawnPlatforms* s = MakeSpawner(MakePlayer(), "First", "Second", {"P0", "Holder"}, 6, 1.0f);
+    Steps(1);
+    // The files go and unused templates are released, as after a loading cover.
+    std::filesystem::remove_all(dataDir / "assets" / "Pieces");
+    engine::SceneLoader::ClearCache();
+    Steps(5);
+    const std::vector<std::string> names = Names(*s);
+    ASSERT_EQ(names.size(), 6u);
+    for (const std::string& name : names) EXPECT_NE(name, "<gone>");
+    EXPECT_EQ(names[2], "Holder");  // two templates alternate, the first drawn is the second one
+    EXPECT_TRUE(s->activeParts[2]->transform().Find("Inner"));
+
+    engine::Engine::Get().Destroy(s->gameObject());
+    Steps(1);
+    engine::SceneLoader::ClearCache();
+    for (const char* path : {"Pieces/First", "Pieces/P0", "Pieces/Holder", "Pieces/P2"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(engine::SceneLoader::LoadTemplateJson(path), nullptr);
     }
 }
 
