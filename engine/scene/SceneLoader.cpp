@@ -88,7 +88,11 @@ void SceneLoader::Fail(const std::string& what) {
     ++failures_;
     std::string where = source_;
     if (!objectPath_.empty()) where += ": " + objectPath_;
-    if (!field_.empty()) where += ": " + field_;
+    if (!fieldOwner_.empty()) {
+        where += ": ";
+        where += fieldOwner_;
+        if (!fieldKey_.empty()) (where += ".") += fieldKey_;
+    }
     Log::Error("loader: {}: {}", where, what);
 }
 
@@ -108,7 +112,7 @@ void SceneLoader::ResolveReferences() {
     auto fixups = std::move(fixups_);
     fixups_.clear();
     objectPath_.clear();
-    field_.clear();
+    SetField();
     for (auto& f : fixups) f();
 }
 
@@ -135,7 +139,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent,
     }
     const std::string name = j.value("name", std::string(j.contains("template") ? "" : "GameObject"));
     objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
-    field_.clear();
+    SetField();
 
     GameObject* obj = nullptr;
     if (j.contains("template")) {
@@ -209,9 +213,9 @@ void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j) {
     }
     for (const char* key : {"transform", "rect"}) {
         if (!j.contains(key)) continue;
-        field_ = key;
+        SetField(key);
         ApplyComponentFields(obj.transform(), j[key], obj.transform().typeName());
-        field_.clear();
+        SetField();
     }
     if (j.contains("active")) {
         if (j["active"].is_boolean()) obj.SetActive(j["active"].get<bool>());
@@ -232,12 +236,12 @@ void SceneLoader::ApplyComponentFields(Component& c, const nlohmann::json& field
             else Fail("\"enabled\" must be true or false");
             continue;
         }
-        field_ = typeName + "." + key;
+        SetField(typeName, key);
         const FieldInfo* f = nullptr;
         for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(key);
         if (!f) Fail("unknown field");
         else f->read(c, value, *this);
-        field_.clear();
+        SetField();
     }
 }
 

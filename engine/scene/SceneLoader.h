@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -45,7 +46,13 @@ private:
 
     std::string source_;
     std::string objectPath_;
-    std::string field_;
+    // The field being read, named only when a failure is logged.
+    void SetField(std::string_view owner = {}, std::string_view key = {}) {
+        fieldOwner_ = owner;
+        fieldKey_ = key;
+    }
+    std::string_view fieldOwner_;
+    std::string_view fieldKey_;
     std::vector<GameObject*> roots_;
     std::vector<std::function<void()>> fixups_;
     int failures_ = 0;
