@@ -1,5 +1,7 @@
 #include "engine/anim/AnimClip.h"
 
+#include "engine/core/JsonNumber.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,8 +14,7 @@ namespace {
 bool ReadEuler(glm::vec3& out, const nlohmann::json& j) {
     if (!j.is_array() || j.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        if (!NumberFits(j[i], out[static_cast<glm::length_t>(i)])) return false;
     }
     return true;
 }
@@ -62,14 +63,12 @@ glm::vec3 AnimClip::Sample(const Track& track, float time) const {
 }
 
 bool FieldTraits<AnimKey>::Read(AnimKey& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_string() && ReadEuler(out.euler, j[2])) {
-        out.time = j[0].get<float>();
+    if (j.is_array() && j.size() == 3 && NumberFits(j[0], out.time) && j[1].is_string() && ReadEuler(out.euler, j[2])) {
         out.bone = j[1].get<std::string>();
         return true;
     }
-    if (j.is_object() && j.contains("time") && j["time"].is_number() && j.contains("bone") && j["bone"].is_string() &&
-        j.contains("rotation") && ReadEuler(out.euler, j["rotation"])) {
-        out.time = j["time"].get<float>();
+    if (j.is_object() && j.contains("time") && NumberFits(j["time"], out.time) && j.contains("bone") &&
+        j["bone"].is_string() && j.contains("rotation") && ReadEuler(out.euler, j["rotation"])) {
         out.bone = j["bone"].get<std::string>();
         return true;
     }

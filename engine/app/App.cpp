@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/AssetFiles.h"
+#include "engine/platform/DataDirLock.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Device.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -42,6 +43,7 @@ constexpr const char* kLayersAsset = "config/layers.json";
 }  // namespace
 
 struct App::Services {
+    std::unique_ptr<DataDirLock> lock;
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<DesktopDevice> device;
 };
@@ -75,6 +77,8 @@ bool App::Setup(int& exitCode) {
     AddSystem(std::make_unique<PhysicsSystem>());
 
     if (!options_.script.empty()) {
+        // Only a scenario reads the log back.
+        Log::StartCapture();
         RegisterAudioScenarioCommands();
         RegisterRenderScenarioCommands();
         scenario_ = std::make_unique<ScenarioRunner>();
@@ -87,6 +91,15 @@ bool App::Setup(int& exitCode) {
     }
 
     options_.dataDir = DataFolder::Choose(options_.dataDir, options_.appName);
+    // Two processes on one data directory would overwrite each other's progress.
+    services_->lock = std::make_unique<DataDirLock>(options_.dataDir);
+    if (services_->lock->state() == DataDirLock::State::InUse) {
+        Log::Error("cannot start: {}", services_->lock->error());
+        exitCode = 1;
+        return false;
+    }
+    if (services_->lock->state() == DataDirLock::State::Unavailable)
+        Log::Warning("{}; running without a lock on the data directory", services_->lock->error());
     services_->store = std::make_unique<SettingsStore>(options_.dataDir / "prefs.db");
     SettingsStore::SetCurrent(services_->store.get());
     services_->device = std::make_unique<DesktopDevice>(
@@ -96,8 +109,8 @@ bool App::Setup(int& exitCode) {
     if (scenario_) {
         SettingsStore::Batch batch(*services_->store);
         for (const auto& p : scenario_->prefs()) {
-            if (p.kind == "int") services_->store->SetInt(p.key, static_cast<int32_t>(std::stol(p.value)));
-            else if (p.kind == "float") services_->store->SetFloat(p.key, std::stof(p.value));
+            if (p.kind == "int") services_->store->SetInt(p.key, p.intValue);
+            else if (p.kind == "float") services_->store->SetFloat(p.key, p.floatValue);
             else services_->store->SetString(p.key, p.value);
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/core/FieldTraits.h"
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <glm/gtx/euler_angles.hpp>
@@ -33,8 +34,9 @@ bool FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<
         ctx.Fail("expected a number, got " + j.dump());
         return false;
     }
-    out = j.get<T>();
-    return true;
+    if (NumberFits(j, out)) return true;
+    ctx.Fail("number out of range: " + j.dump());
+    return false;
 }
 
 template struct FieldTraits<char>;
@@ -70,10 +72,7 @@ bool FieldTraits<std::string>::Read(std::string& out, const nlohmann::json& j, L
 }
 
 bool ReadEnumIndex(int& out, const nlohmann::json& j, std::span<const char* const> names, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return true;
-    }
+    if (j.is_number_integer() && NumberFits(j, out)) return true;
     if (j.is_string()) {
         for (size_t i = 0; i < names.size(); ++i) {
             if (j.get<std::string>() == names[i]) {
@@ -104,11 +103,10 @@ bool FieldTraits<glm::vec<N, float, glm::defaultp>>::Read(V& out, const nlohmann
             out[i] = 1.0f;  // alpha
             continue;
         }
-        if (!j[i].is_number()) {
+        if (!NumberFits(j[i], out[i])) {
             ctx.Fail("expected numbers, got " + j.dump());
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -148,11 +146,13 @@ glm::vec3 ToEulerDegrees(const glm::quat& q) {
 }
 
 bool FieldTraits<glm::quat>::Read(glm::quat& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    glm::vec3 d{};
+    if (!j.is_array() || j.size() != 3 || !NumberFits(j[0], d.x) || !NumberFits(j[1], d.y) ||
+        !NumberFits(j[2], d.z)) {
         ctx.Fail("expected Euler angles [x, y, z], got " + j.dump());
         return false;
     }
-    out = EulerDegrees({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+    out = EulerDegrees(d);
     return true;
 }
 

@@ -14,12 +14,15 @@ std::shared_ptr<spdlog::logger>& Logger() {
     return logger;
 }
 
-std::vector<Log::Line>& Capture() {
-    static std::vector<Log::Line> lines;
+std::deque<Log::Line>& Capture() {
+    static std::deque<Log::Line> lines;
     return lines;
 }
 
-constexpr size_t kCaptureLimit = 2'000'000;
+size_t& CaptureLimit() {
+    static size_t limit = 0;
+    return limit;
+}
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
@@ -61,15 +64,23 @@ void Log::Shutdown() {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (level != LogLevel::Debug) {
+    if (level != LogLevel::Debug && CaptureLimit() > 0) {
         auto& cap = Capture();
-        if (cap.size() < kCaptureLimit) cap.push_back({level, std::string(text)});
+        if (cap.size() >= CaptureLimit()) cap.pop_front();
+        cap.push_back({level, std::string(text)});
     }
     if (!Logger()) Init();
     Logger()->log(ToSpd(level), "{}", text);
 }
 
-const std::vector<Log::Line>& Log::Captured() { return Capture(); }
+void Log::StartCapture(size_t maxLines) {
+    CaptureLimit() = maxLines;
+    while (Capture().size() > maxLines) Capture().pop_front();
+}
+
+void Log::StopCapture() { StartCapture(0); }
+
+const std::deque<Log::Line>& Log::Captured() { return Capture(); }
 void Log::ClearCapture() { Capture().clear(); }
 
 bool Log::Contains(std::string_view text) {

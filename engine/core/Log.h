@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,13 @@ public:
         LogLevel level;
         std::string text;
     };
-    // Every line at info level or above since start (or the last ClearCapture).
-    static const std::vector<Line>& Captured();
+    // Lines at info level or above since capture began (or the last ClearCapture), for tests
+    // and scenarios. Off until asked for; past `maxLines` the oldest lines go.
+    static void StartCapture(size_t maxLines = kDefaultCaptureLines);
+    static void StopCapture();
+    static const std::deque<Line>& Captured();
     static void ClearCapture();
+    static constexpr size_t kDefaultCaptureLines = 200'000;
     static bool Contains(std::string_view text);
     static size_t Count(std::string_view text);
 };

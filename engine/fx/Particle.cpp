@@ -1,5 +1,7 @@
 #include "engine/fx/Particle.h"
 
+#include "engine/core/JsonNumber.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -7,14 +9,11 @@ namespace engine {
 
 bool FieldTraits<ParticleBurst>::Read(ParticleBurst& out, const nlohmann::json& j, LoadContext& ctx) {
     ParticleBurst b;
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number_integer()) {
-        b.time = j[0].get<float>();
-        b.count = j[1].get<int>();
-    } else if (j.is_object() && j.contains("count") && j["count"].is_number_integer() &&
-               (!j.contains("time") || j["time"].is_number())) {
-        b.time = j.value("time", 0.0f);
-        b.count = j["count"].get<int>();
-    } else {
+    const bool asPair = j.is_array() && j.size() == 2 && NumberFits(j[0], b.time) && j[1].is_number_integer() &&
+                        NumberFits(j[1], b.count);
+    const bool asObject = !asPair && j.is_object() && j.contains("count") && j["count"].is_number_integer() &&
+                          NumberFits(j["count"], b.count) && (!j.contains("time") || NumberFits(j["time"], b.time));
+    if (!asPair && !asObject) {
         ctx.Fail("expected a burst {\"time\": seconds, \"count\": n} or [seconds, n], got " + j.dump());
         return false;
     }

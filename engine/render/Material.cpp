@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/JsonNumber.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,7 @@ bool ReadMaterialColor(glm::vec4& out, const nlohmann::json& j) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     glm::vec4 c(1.0f);
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        c[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        if (!NumberFits(j[i], c[static_cast<glm::length_t>(i)])) return false;
     }
     out = c;
     return true;

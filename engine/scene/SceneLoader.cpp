@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -100,8 +101,8 @@ std::vector<GameObject*> SceneLoader::Build(const nlohmann::json& objects, Trans
     std::vector<GameObject*> out;
     if (objects.is_array()) {
         for (const auto& o : objects)
-            if (GameObject* g = BuildObject(o, parent, "")) out.push_back(g);
-    } else if (GameObject* g = BuildObject(objects, parent, "")) {
+            if (GameObject* g = BuildGuarded(o, parent)) out.push_back(g);
+    } else if (GameObject* g = BuildGuarded(objects, parent)) {
         out.push_back(g);
     }
     roots_.insert(roots_.end(), out.begin(), out.end());
@@ -132,14 +133,30 @@ GameObject* SceneLoader::ResolvePath(const std::string& path) {
     return nullptr;
 }
 
+GameObject* SceneLoader::BuildGuarded(const nlohmann::json& j, Transform* parent) {
+    // Every known shape of bad data is reported where it is read; this is the net under them,
+    // so that one bad object never stops the rest of the file.
+    try {
+        return BuildObject(j, parent, "");
+    } catch (const nlohmann::json::exception& e) {
+        Fail(e.what());
+        return nullptr;
+    }
+}
+
 GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent, const std::string& parentPath) {
     if (!j.is_object()) {
         Fail("an object must be a JSON object, got " + j.dump());
         return nullptr;
     }
-    const std::string name = j.value("name", std::string(j.contains("template") ? "" : "GameObject"));
+    std::string name = j.contains("template") ? "" : "GameObject";
     objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
     SetField();
+    if (auto it = j.find("name"); it != j.end()) {
+        if (it->is_string()) name = it->get<std::string>();
+        else Fail("\"name\" must be text, got " + it->dump());
+    }
+    objectPath_ = parentPath.empty() ? name : parentPath + "/" + name;
 
     GameObject* obj = nullptr;
     if (j.contains("template")) {
@@ -179,7 +196,13 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent,
             if (!j["components"].is_array()) Fail("\"components\" must be an array");
             else
                 for (const auto& cj : j["components"]) {
-                    const std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+                    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                        SetField("components");
+                        Fail("a component needs a \"type\" that is text, got " + cj.dump());
+                        SetField();
+                        continue;
+                    }
+                    const std::string type = cj["type"].get<std::string>();
                     const TypeInfo* info = TypeRegistry::Instance().Find(type);
                     if (!info || !info->create) {
                         Fail("unknown component type \"" + type + "\"");
@@ -206,7 +229,7 @@ void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j) {
     }
     if (j.contains("layer")) {
         const auto& l = j["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) obj.layer = l.get<int>();
+        if (int n = -1; l.is_number_integer() && NumberFits(l, n) && n >= 0 && n < 32) obj.layer = n;
         else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0)
             obj.layer = Layers::NameToLayer(l.get<std::string>());
         else Fail("unknown layer " + l.dump());
@@ -239,8 +262,15 @@ void SceneLoader::ApplyComponentFields(Component& c, const nlohmann::json& field
         SetField(typeName, key);
         const FieldInfo* f = nullptr;
         for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(key);
-        if (!f) Fail("unknown field");
-        else f->read(c, value, *this);
+        if (!f) {
+            Fail("unknown field");
+        } else {
+            try {
+                f->read(c, value, *this);
+            } catch (const nlohmann::json::exception& e) {
+                Fail(e.what());
+            }
+        }
         SetField();
     }
 }
@@ -263,6 +293,7 @@ void SceneLoader::ApplyOverrides(GameObject& root, const nlohmann::json& overrid
         for (auto& [type, fields] : comps.items()) {
             if (type == "active") {
                 if (fields.is_boolean()) target->SetActive(fields.get<bool>());
+                else Fail("override of " + path + ": \"active\" must be true or false");
                 continue;
             }
             Component* c = type == "transform" ? &target->transform() : FindComponentByTypeName(target, type);

@@ -39,6 +39,7 @@ public:
     static void ClearCache();
 
 private:
+    GameObject* BuildGuarded(const nlohmann::json& j, Transform* parent);
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& path);
     void ApplyCommon(GameObject& obj, const nlohmann::json& j);
     void ApplyComponentFields(Component& c, const nlohmann::json& fields, const std::string& typeName);

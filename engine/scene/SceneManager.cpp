@@ -41,29 +41,62 @@ bool SceneManager::TemplateExists(const std::string& templatePath) const {
     return AssetFiles::Exists(templatePath + ".json");
 }
 
-bool SceneManager::LoadScene(const std::string& name) {
-    if (!SceneExists(name)) {
+bool SceneManager::ReadScene(const std::string& name, nlohmann::json& objects, std::string& source) const {
+    source = "scenes/" + name + ".json";
+    std::string text, error;
+    if (!AssetFiles::Read(source, text, error)) {
         Log::Error("scene not found: {}", name);
         return false;
     }
+    if (!ParseObjects(text, source, objects)) {
+        Log::Error("scene {} is not loaded; the current scene stays", name);
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::ParseObjects(const std::string& text, const std::string& source, nlohmann::json& objects) {
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) {
+        Log::Error("loader: {}: not valid JSON", source);
+        return false;
+    }
+    if (j.is_object() && j.contains("objects")) objects = std::move(j["objects"]);
+    else objects = std::move(j);
+    if (!objects.is_array() && !objects.is_object()) {
+        Log::Error("loader: {}: expected objects", source);
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    // Read and parsed now, so that a broken file leaves the current scene as it is.
+    nlohmann::json objects;
+    std::string source;
+    if (!ReadScene(name, objects, source)) return false;
     pendingScene_ = name;
+    pendingObjects_ = std::move(objects);
+    pendingSource_ = std::move(source);
     return true;
 }
 
 void SceneManager::PerformPendingLoad() {
     if (pendingScene_.empty()) return;
     const std::string name = std::exchange(pendingScene_, {});
-    LoadSceneNow(name);
+    const nlohmann::json objects = std::exchange(pendingObjects_, {});
+    ReplaceScene(name, objects, std::exchange(pendingSource_, {}));
 }
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
-    const std::string file = "scenes/" + name + ".json";
-    std::string text, error;
-    if (!AssetFiles::Read(file, text, error)) {
-        Log::Error("scene not found: {}", name);
-        return false;
-    }
+    nlohmann::json objects;
+    std::string source;
+    if (!ReadScene(name, objects, source)) return false;
+    ReplaceScene(name, objects, source);
+    return true;
+}
 
+void SceneManager::ReplaceScene(const std::string& name, const nlohmann::json& objects, const std::string& source) {
     for (System* s : Engine::Get().systems()) s->SceneUnloading();
     // The old scene's objects go; persistent roots stay.
     std::vector<Ref<GameObject>> old;
@@ -73,32 +106,28 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         if (GameObject* g = r.Get()) Engine::Get().DestroyImmediate(g);
 
     activeScene_ = name;
-    BuildFromJson(text, file, nullptr);
+    BuildObjects(objects, source, nullptr);
     for (System* s : Engine::Get().systems()) s->SceneLoaded();
     sceneLoaded.Raise(name);
-    return true;
 }
 
 std::vector<GameObject*> SceneManager::BuildFromJson(const std::string& text, const std::string& source,
                                                      Transform* parent, bool* ok) {
-    auto j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded()) {
-        Log::Error("loader: {}: not valid JSON", source);
+    nlohmann::json objects;
+    if (!ParseObjects(text, source, objects)) {
         if (ok) *ok = false;
         return {};
     }
-    const nlohmann::json* objects = &j;
-    if (j.is_object() && j.contains("objects")) objects = &j["objects"];
-    if (!objects->is_array() && !objects->is_object()) {
-        Log::Error("loader: {}: expected objects", source);
-        if (ok) *ok = false;
-        return {};
-    }
+    return BuildObjects(objects, source, parent, ok);
+}
+
+std::vector<GameObject*> SceneManager::BuildObjects(const nlohmann::json& objects, const std::string& source,
+                                                    Transform* parent, bool* ok) {
     std::vector<GameObject*> built;
     SceneLoader loader(source);
     {
         BuildScope scope;
-        built = loader.Build(*objects, parent);
+        built = loader.Build(objects, parent);
         loader.ResolveReferences();
     }
     if (ok) *ok = loader.ok();
@@ -220,6 +249,8 @@ void SceneManager::Clear() {
     roots_.clear();
     activeScene_.clear();
     pendingScene_.clear();
+    pendingObjects_ = nullptr;
+    pendingSource_.clear();
     sceneLoaded.Clear();
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ public:
     static SceneManager& Instance();
 
     // Loads scenes/<name>.json at the end of the frame. Returns false (and logs) when the
-    // scene file does not exist; the current scene then stays.
+    // scene file does not exist or does not parse; the current scene then stays.
     bool LoadScene(const std::string& name);
     bool SceneExists(const std::string& name) const;
     const std::string& activeSceneName() const { return activeScene_; }
@@ -65,9 +67,17 @@ public:
                                            bool* ok = nullptr);
 
 private:
+    bool ReadScene(const std::string& name, nlohmann::json& objects, std::string& source) const;
+    static bool ParseObjects(const std::string& text, const std::string& source, nlohmann::json& objects);
+    void ReplaceScene(const std::string& name, const nlohmann::json& objects, const std::string& source);
+    std::vector<GameObject*> BuildObjects(const nlohmann::json& objects, const std::string& source, Transform* parent,
+                                          bool* ok = nullptr);
+
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::string activeScene_;
     std::string pendingScene_;
+    nlohmann::json pendingObjects_;
+    std::string pendingSource_;
 };
 
 }  // namespace engine

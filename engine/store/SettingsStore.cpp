@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <limits>
@@ -79,25 +80,31 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// Codes that say the file itself is bad (not ours, damaged, unreadable), as opposed to
-// a passing condition such as a lock held elsewhere or a full disk.
-bool IsDamaged(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_ERROR:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_SCHEMA:
-        case SQLITE_FORMAT:
-        case SQLITE_MISMATCH:
-        case SQLITE_RANGE:
-            return true;
-        default:
-            return false;
+// Only these say the file itself is bad. Anything else (a full disk, a read-only file
+// system, a permission, a lock held elsewhere) passes, and the file must stay where it is.
+bool IsDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+
+// Copies the readable contents of a database file into `into`; false when nothing could be
+// read. Read-only media cannot take the -shm file of a WAL database: the second try reads
+// the file as it stands.
+bool CopyReadable(const std::string& path, sqlite3* into) {
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        char* uri = sqlite3_mprintf("file:%s%s", path.c_str(), query);
+        sqlite3* from = nullptr;
+        int rc = sqlite3_open_v2(uri, &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_free(uri);
+        if (rc == SQLITE_OK) {
+            if (sqlite3_backup* b = sqlite3_backup_init(into, "main", from, "main")) {
+                rc = sqlite3_backup_step(b, -1);
+                sqlite3_backup_finish(b);
+            } else {
+                rc = sqlite3_errcode(into);
+            }
+        }
+        sqlite3_close_v2(from);
+        if (rc == SQLITE_DONE) return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -154,8 +161,11 @@ SettingsStore::SettingsStore(const std::filesystem::path& file) : file_(file) {
         MoveAsideAndRecreate(why);
         return;
     }
-    Log::Error("settings store {} cannot be opened ({}); settings are kept in memory only", file_.string(), why);
-    OpenInMemory();
+    const bool copied = isFile && OpenInMemory(file_.string());
+    Log::Error("settings store {} cannot be opened for writing ({}); settings are kept in memory only, {}, "
+               "and the file is tried again at the next launch",
+               file_.string(), why, copied ? "starting from a copy of the file" : "starting empty");
+    if (!copied) OpenInMemory();
 }
 
 SettingsStore::~SettingsStore() {
@@ -166,7 +176,7 @@ SettingsStore::~SettingsStore() {
     Close();
 }
 
-int SettingsStore::Open(const std::string& where, std::string& why) {
+int SettingsStore::Open(const std::string& where, std::string& why, const std::string& copyFrom) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(where.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code, std::string text) {
@@ -175,6 +185,7 @@ int SettingsStore::Open(const std::string& where, std::string& why) {
         return code;
     };
     if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    if (!copyFrom.empty() && !CopyReadable(copyFrom, db_)) return fail(SQLITE_CANTOPEN, "nothing could be read");
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Until the file checks out, closing must not delete its -wal and -shm: they get moved
     // aside with it.
@@ -192,7 +203,9 @@ int SettingsStore::Open(const std::string& where, std::string& why) {
     if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     stmts_ = std::make_unique<Statements>();
-    if ((rc = stmts_->Prepare(db_)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
+    // With the table in place, a statement that does not prepare means a table that is not ours.
+    if ((rc = stmts_->Prepare(db_)) != SQLITE_OK)
+        return fail(rc == SQLITE_ERROR ? SQLITE_NOTADB : rc, std::string("foreign prefs table: ") + sqlite3_errmsg(db_));
 
     persistWal = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
@@ -207,10 +220,12 @@ void SettingsStore::Close() {
     db_ = nullptr;
 }
 
-void SettingsStore::OpenInMemory() {
+bool SettingsStore::OpenInMemory(const std::string& copyFrom) {
     std::string why;
-    if (Open(kMemory, why) != SQLITE_OK)
+    if (Open(kMemory, why, copyFrom) == SQLITE_OK) return true;
+    if (copyFrom.empty())
         Log::Error("settings store: even an in-memory database failed ({}); settings are not kept", why);
+    return false;
 }
 
 void SettingsStore::MoveAsideAndRecreate(const std::string& why) {
@@ -274,12 +289,22 @@ SettingsStore::Kind SettingsStore::KindOf(const std::string& key) const {
 }
 
 int32_t SettingsStore::GetInt(const std::string& key, int32_t fallback) const {
-    if (!stmts_) return fallback;
+    int64_t v = 0;
+    if (!ReadInt(key, v)) return fallback;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+bool SettingsStore::ReadInt(const std::string& key, int64_t& out) const {
+    if (!stmts_) return false;
     sqlite3_stmt* s = stmts_->get;
     ResetOnExit reset{s};
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kStoredInt) return fallback;
-    return static_cast<int32_t>(sqlite3_column_int64(s, 1));
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != kStoredInt) return false;
+    // A row written by hand may say integer and hold something else.
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return false;
+    out = sqlite3_column_int64(s, 1);
+    return true;
 }
 
 float SettingsStore::GetFloat(const std::string& key, float fallback) const {

@@ -14,8 +14,10 @@ namespace engine {
 // One table; every write outside a batch is its own transaction, a batch is one.
 class SettingsStore {
 public:
-    // Opens (or creates) the database file. A corrupt or unreadable file is moved aside
-    // (its name plus a time stamp) and a fresh one is made, with an error line.
+    // Opens (or creates) the database file. A file that is not a database or is corrupt is
+    // moved aside (its name plus a time stamp) and a fresh one is made, with an error line.
+    // Any other failure (full disk, read-only, no permission) leaves the file alone: the store
+    // then runs in memory on a copy of what could be read.
     explicit SettingsStore(const std::filesystem::path& file);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -25,8 +27,11 @@ public:
 
     bool HasKey(const std::string& key) const;
     Kind KindOf(const std::string& key) const;
-    // Absent keys and values of another type read as the fallback.
+    // Absent keys and values of another type read as the fallback; integers beyond 32 bits
+    // read as the nearest 32-bit value.
     int32_t GetInt(const std::string& key, int32_t fallback = 0) const;
+    // True (and the value as stored) when the key holds a whole number.
+    bool ReadInt(const std::string& key, int64_t& out) const;
     float GetFloat(const std::string& key, float fallback = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& fallback = {}) const;
 
@@ -61,9 +66,10 @@ public:
 private:
     struct Statements;
     // Returns an SQLite result code; on failure `why` says what went wrong and db_ is closed.
-    int Open(const std::string& where, std::string& why);
+    // `copyFrom` names a file whose readable contents start the new database.
+    int Open(const std::string& where, std::string& why, const std::string& copyFrom = {});
     void Close();
-    void OpenInMemory();
+    bool OpenInMemory(const std::string& copyFrom = {});
     void MoveAsideAndRecreate(const std::string& why);
     bool Put(const std::string& key, Kind kind, int64_t ival, double fval, const std::string* sval);
     bool Run(sqlite3_stmt* stmt, const char* what, const std::string& key);

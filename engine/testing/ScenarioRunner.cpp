@@ -10,8 +10,12 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -26,6 +30,45 @@ bool ParseNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end && *end == '\0';
+}
+
+// Longest wait or frame count a script may ask for: what the frame counter holds.
+constexpr long kMaxFrames = std::numeric_limits<int32_t>::max();
+
+// A whole number of T, written in full (no fraction, exponent or sign for unsigned types).
+template <class T>
+bool ParseWhole(const std::string& s, T& out) {
+    const char* begin = s.data();
+    if (!s.empty() && s[0] == '+') ++begin;
+    const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc{} && end == s.data() + s.size();
+}
+
+// A finite number that a float holds without turning into infinity or losing it to zero.
+bool ParseFloat(const std::string& s, float& out) {
+    double d = 0.0;
+    if (!ParseNumber(s, d) || !std::isfinite(d)) return false;
+    const double magnitude = std::fabs(d);
+    if (magnitude > std::numeric_limits<float>::max()) return false;
+    if (magnitude != 0.0 && magnitude < std::numeric_limits<float>::min()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// Checks of the built-in commands' values, so that a typo fails the script before it runs.
+enum class Checked { Op, Number, Key, Axis };
+const std::map<std::string, std::vector<std::pair<size_t, Checked>>>& ValueChecks() {
+    static const std::map<std::string, std::vector<std::pair<size_t, Checked>>> checks = {
+        {"key down", {{0, Checked::Key}}},
+        {"key up", {{0, Checked::Key}}},
+        {"expect log-count", {{1, Checked::Op}, {2, Checked::Number}}},
+        {"expect timescale", {{0, Checked::Number}}},
+        {"expect field", {{3, Checked::Op}}},
+        {"expect static", {{2, Checked::Op}}},
+        {"expect position", {{1, Checked::Axis}, {2, Checked::Op}, {3, Checked::Number}}},
+        {"expect volume", {{1, Checked::Op}, {2, Checked::Number}}},
+    };
+    return checks;
 }
 
 GameObject* FindForExpect(const std::string& name) {
@@ -117,6 +160,11 @@ bool ScenarioRunner::Compare(const Value& found, const std::string& op, const st
 }
 
 bool ScenarioRunner::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "script " + path + " is not a file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read script " + path;
@@ -157,18 +205,35 @@ bool ScenarioRunner::Parse(const std::string& text, std::string& error) {
         if (first == "wait" || first == "frames" || first == "quit") {
             line.command = first;
             line.args.assign(words.begin() + 1, words.end());
-            double v = 0;
-            if (first != "quit" && (line.args.size() != 1 || !ParseNumber(line.args[0], v) || v < 0))
-                return fail("expects one number that is not negative");
-            if (first == "quit" && !line.args.empty()) return fail("takes no arguments");
-            if (first != "quit") timeStarted = true;
+            if (first == "quit") {
+                if (!line.args.empty()) return fail("takes no arguments");
+            } else {
+                double seconds = 0;
+                long count = 0;
+                if (line.args.size() != 1 || !ParseNumber(line.args[0], seconds) || !(seconds >= 0))
+                    return fail("expects one number that is not negative");
+                if (first == "wait") {
+                    if (!(seconds / kFrameTime <= kMaxFrames))
+                        return fail("expects a wait of at most " + std::to_string(long(kMaxFrames * kFrameTime)) + " s");
+                    count = std::lround(seconds / kFrameTime);
+                } else if (!ParseWhole(line.args[0], count) || count > kMaxFrames) {
+                    return fail("expects a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+                }
+                line.frames = count;
+                timeStarted = true;
+            }
         } else if (first == "pref") {
             if (words.size() != 4 || (words[1] != "int" && words[1] != "float" && words[1] != "string"))
                 return fail("pref int|float|string KEY VALUE");
+            Pref pref{words[1], words[2], words[3]};
             double v = 0;
             if (words[1] != "string" && !ParseNumber(words[3], v)) return fail("not a number");
+            if (words[1] == "int" && !ParseWhole(words[3], pref.intValue))
+                return fail("not a whole number from -2147483648 to 2147483647");
+            if (words[1] == "float" && !ParseFloat(words[3], pref.floatValue))
+                return fail("not a finite number in the range of a float");
             if (timeStarted) return fail("pref only before the first wait or frames");
-            prefs_.push_back({words[1], words[2], words[3]});
+            prefs_.push_back(std::move(pref));
             continue;
         } else if (!two.empty() && Commands().count(two)) {
             line.command = two;
@@ -183,7 +248,33 @@ bool ScenarioRunner::Parse(const std::string& text, std::string& error) {
             const int n = static_cast<int>(line.args.size());
             if (n < it->second.minArgs || n > it->second.maxArgs) return fail("wrong number of arguments");
         }
+        if (auto checks = ValueChecks().find(line.command); checks != ValueChecks().end()) {
+            for (const auto& [index, what] : checks->second) {
+                if (index >= line.args.size()) continue;
+                const std::string& arg = line.args[index];
+                double number = 0;
+                Key key{};
+                switch (what) {
+                    case Checked::Op:
+                        if (!ValidOp(arg)) return fail("unknown operator " + arg);
+                        break;
+                    case Checked::Number:
+                        if (!ParseNumber(arg, number) || !std::isfinite(number)) return fail("not a finite number: " + arg);
+                        break;
+                    case Checked::Key:
+                        if (!Input::KeyFromName(arg, key)) return fail("unknown key " + arg);
+                        break;
+                    case Checked::Axis:
+                        if (arg != "x" && arg != "y" && arg != "z") return fail("axis must be x, y or z");
+                        break;
+                }
+            }
+        }
         lines_.push_back(std::move(line));
+    }
+    if (lines_.empty() && prefs_.empty()) {
+        error = "the script has no commands";
+        return false;
     }
     return true;
 }
@@ -197,9 +288,7 @@ bool ScenarioRunner::BeforeFrame() {
     while (pc_ < lines_.size()) {
         const Line& line = lines_[pc_++];
         if (line.command == "wait" || line.command == "frames") {
-            double v = 0;
-            ParseNumber(line.args[0], v);
-            waitFrames_ = line.command == "wait" ? std::lround(v / kFrameTime) : std::lround(v);
+            waitFrames_ = line.frames;
             if (waitFrames_ > 0) return true;
             continue;
         }

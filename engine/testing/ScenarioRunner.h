@@ -2,6 +2,7 @@
 
 #include "engine/core/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@ public:
         int number = 0;
         std::string command;            // the registered command, e.g. "expect field"
         std::vector<std::string> args;  // the rest, quotes removed
+        long frames = 0;                // `wait` and `frames`: how many frames to run
     };
 
     // Returns false and sets `failure` to fail the run (the runner adds the line number).
@@ -26,13 +28,16 @@ public:
     static void Register(const std::string& command, int minArgs, int maxArgs, Handler handler);
     static void RegisterBuiltins();
 
-    // Parses the script; false (with a message naming the line) on an unknown command.
+    // Parses the script; false (with a message naming the line) on an unknown command, a
+    // malformed value, or a script without commands.
     bool Load(const std::string& path, std::string& error);
     bool Parse(const std::string& text, std::string& error);
 
-    // `pref` lines, to write before the first scene loads.
+    // `pref` lines, to write before the first scene loads; numbers already checked and read.
     struct Pref {
         std::string kind, key, value;
+        int32_t intValue = 0;
+        float floatValue = 0.0f;
     };
     const std::vector<Pref>& prefs() const { return prefs_; }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
@@ -17,9 +18,11 @@ bool FieldTraits<ButtonCall>::Read(ButtonCall& out, const nlohmann::json& j, Loa
     out.method = j["method"].get<std::string>();
     if (j.contains("arg")) {
         const auto& a = j["arg"];
+        int32_t i = 0;
+        float f = 0.0f;
         if (a.is_boolean()) out.arg = a.get<bool>();
-        else if (a.is_number_integer()) out.arg = a.get<int32_t>();
-        else if (a.is_number()) out.arg = a.get<float>();
+        else if (a.is_number_integer() && NumberFits(a, i)) out.arg = i;
+        else if (a.is_number_float() && NumberFits(a, f)) out.arg = f;
         else if (a.is_string()) out.arg = a.get<std::string>();
         else {
             ctx.Fail("a button call's arg is a bool, a number or a text, got " + a.dump());

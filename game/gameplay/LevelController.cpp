@@ -11,8 +11,11 @@
 #include "game/shell/GameController.h"
 #include "game/shell/SaveController.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace game {
@@ -70,10 +73,12 @@ engine::Routine LevelController::SetUp() {
 }
 
 void LevelController::GameOver() {
-    const auto banked = static_cast<int32_t>(coinsPerLevel);
+    // The whole coins; a float that a run pushed past 32 bits banks as much as money holds.
+    const float coins = std::isfinite(coinsPerLevel) ? coinsPerLevel : 0.0f;
+    const auto banked = static_cast<int64_t>(std::clamp<double>(coins, 0.0, std::numeric_limits<int32_t>::max()));
     if (SaveController* save = saveController.Get()) {
-        save->money += banked;
-        save->collectedMoney += banked;
+        save->money = SaveController::ClampMoney(int64_t{save->money} + banked);
+        save->collectedMoney = SaveController::ClampMoney(int64_t{save->collectedMoney} + banked);
         save->SaveData();
         for (const auto& [threshold, index] : kMoneyAchievements)
             if (save->collectedMoney > threshold)

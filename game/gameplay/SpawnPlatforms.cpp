@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -47,13 +48,13 @@ struct PieceInfo {
 void ReadLength(const nlohmann::json& fields, PieceInfo& info) {
     if (!fields.is_object()) return;
     info.sized = true;
-    if (auto it = fields.find("length"); it != fields.end() && it->is_number()) info.length = it->get<int32_t>();
+    if (auto it = fields.find("length"); it != fields.end() && it->is_number()) engine::NumberFits(*it, info.length);
 }
 
 void ReadX(const nlohmann::json& transform, PieceInfo& info) {
     if (!transform.is_object()) return;
     auto it = transform.find("position");
-    if (it != transform.end() && it->is_array() && !it->empty() && (*it)[0].is_number()) info.x = (*it)[0].get<float>();
+    if (it != transform.end() && it->is_array() && !it->empty() && (*it)[0].is_number()) engine::NumberFits((*it)[0], info.x);
 }
 
 PieceInfo ReadPiece(const std::string& path, int depth = 0) {
@@ -65,7 +66,7 @@ PieceInfo ReadPiece(const std::string& path, int depth = 0) {
         if (!info.found) return info;
     } else if (auto comps = j->find("components"); comps != j->end() && comps->is_array()) {
         for (const auto& c : *comps)
-            if (c.is_object() && c.value("type", std::string()) == "PrefabSize") ReadLength(c, info);
+            if (c.is_object() && c.contains("type") && c["type"] == "PrefabSize") ReadLength(c, info);
     }
     info.found = true;
     if (auto t = j->find("transform"); t != j->end()) ReadX(*t, info);

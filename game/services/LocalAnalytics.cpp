@@ -24,9 +24,9 @@ void LocalAnalytics::SetEnabled(bool on) {
 void LocalAnalytics::CustomEvent(const std::string& name, const AnalyticsValues& values) {
     if (!enabled_) return;
     nlohmann::json values_json = nlohmann::json::object();
-    for (const auto& [key, value] : values) std::visit([&](auto v) { values_json[key] = v; }, value);
+    for (const auto& entry : values) std::visit([&](auto v) { values_json[entry.first] = v; }, entry.second);
     const nlohmann::json line = {{"time", clock_()}, {"event", name}, {"values", values_json}};
-    ServiceFiles::AppendLine(log_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    ServiceFiles::AppendLine(log_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kLogRotateAt);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/services/AnalyticsProvider.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -20,6 +21,8 @@ public:
     void SetEnabled(bool on) override;
 
     const std::filesystem::path& logFile() const { return log_; }
+    // analytics.log past this size becomes analytics.log.1 and a new one starts.
+    static constexpr uintmax_t kLogRotateAt = 1024 * 1024;
 
 private:
     std::filesystem::path settings_;

@@ -5,7 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -44,18 +50,32 @@ nlohmann::json ServiceFiles::ReadObject(const std::filesystem::path& file) {
 
 bool ServiceFiles::WriteObject(const std::filesystem::path& file, const nlohmann::json& value) {
     if (file.empty()) return false;
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::Error("cannot write {}", file.string());
-            return false;
-        }
+    // A temporary name of its own, so that no other writer's half-written file is renamed
+    // over this one.
+    std::string pattern = file.string() + ".XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        engine::Log::Error("cannot write {}: {}", file.string(), std::strerror(errno));
+        return false;
     }
+    const std::filesystem::path temp = pattern;
+    const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    bool written = fchmod(fd, 0644) == 0;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<size_t>(n);
+    }
+    // On disk before the rename, so that a power cut leaves the old file or the whole new one.
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
     std::error_code ec;
+    if (!written) {
+        engine::Log::Error("cannot write {}", file.string());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
     std::filesystem::rename(temp, file, ec);
     if (ec) {
         engine::Log::Error("cannot write {}: {}", file.string(), ec.message());
@@ -65,8 +85,19 @@ bool ServiceFiles::WriteObject(const std::filesystem::path& file, const nlohmann
     return true;
 }
 
-bool ServiceFiles::AppendLine(const std::filesystem::path& file, const std::string& line) {
+bool ServiceFiles::AppendLine(const std::filesystem::path& file, const std::string& line, uintmax_t rotateAt) {
     if (file.empty()) return false;
+    std::error_code ec;
+    if (rotateAt > 0) {
+        const uintmax_t size = std::filesystem::file_size(file, ec);
+        if (!ec && size + line.size() + 1 > rotateAt) {
+            // One older generation is kept; the one before it goes.
+            std::filesystem::path old = file;
+            old += ".1";
+            std::filesystem::rename(file, old, ec);
+            if (ec) engine::Log::Error("cannot rotate {}: {}", file.string(), ec.message());
+        }
+    }
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << line << '\n';
     out.flush();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +25,9 @@ public:
     static nlohmann::json ReadObject(const std::filesystem::path& file);
     // Writes through a temporary file and a rename, so a crash leaves the old file or the new.
     static bool WriteObject(const std::filesystem::path& file, const nlohmann::json& value);
-    static bool AppendLine(const std::filesystem::path& file, const std::string& line);
+    // Appends one line. With `rotateAt`, a file that would grow past that many bytes is first
+    // renamed to "<name>.1" (replacing the older one) and a fresh one started.
+    static bool AppendLine(const std::filesystem::path& file, const std::string& line, uintmax_t rotateAt = 0);
 
     // Now, UTC, as 2026-01-31T12:00:00Z.
     static std::string UtcNow();

@@ -5,6 +5,9 @@
 #include "engine/store/SettingsStore.h"
 #include "game/shell/PackedIntArray.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace game {
 
 using engine::Log;
@@ -73,13 +76,11 @@ void SaveController::LoadData() {
         Log::Error("{}: no settings store", ToString());
         return;
     }
-    auto loadInt = [&](const char* key, int32_t& field) {
-        if (store->HasKey(key)) field = store->GetInt(key, field);
-    };
-    loadInt("currentPlayer", currentPlayer);
-    loadInt("currentLevel", currentLevel);
-    loadInt("nonpersonalizedads", nonpersonalizedads);
-    loadInt("money", money);
+    LoadInt(*store, "currentPlayer", currentPlayer);
+    LoadInt(*store, "currentLevel", currentLevel);
+    LoadInt(*store, "nonpersonalizedads", nonpersonalizedads);
+    int64_t storedMoney = money;
+    if (LoadWhole(*store, "money", storedMoney)) money = ClampMoney(storedMoney, "money");
     LoadArray(*store, "speedUpgrades", speedUpgrades);
     LoadArray(*store, "primaryWeaponUpgrades", primaryWeaponUpgrades);
     LoadArray(*store, "secondaryWeaponUpgrades", secondaryWeaponUpgrades);
@@ -92,11 +93,36 @@ void SaveController::LoadData() {
     LoadArray(*store, "specialPowerUpgradePrice", specialPowerUpgradePrice);
     LoadArray(*store, "skinPrice", skinPrice);
     LoadArray(*store, "skinOwned", skinOwned);
-    loadInt("jumpPowerUpgrade", jumpPowerUpgrade);
-    loadInt("doubleJumpPowerUpgrade", doubleJumpPowerUpgrade);
-    loadInt("specialPowerUpgrade", specialPowerUpgrade);
-    loadInt("currentSkin", currentSkin);
+    LoadInt(*store, "jumpPowerUpgrade", jumpPowerUpgrade);
+    LoadInt(*store, "doubleJumpPowerUpgrade", doubleJumpPowerUpgrade);
+    LoadInt(*store, "specialPowerUpgrade", specialPowerUpgrade);
+    LoadInt(*store, "currentSkin", currentSkin);
     CheckRanges();
+}
+
+bool SaveController::LoadWhole(const SettingsStore& store, const char* key, int64_t& out) {
+    if (!store.HasKey(key)) return false;
+    if (store.ReadInt(key, out)) return true;
+    Log::Error("Stored {} is not a whole number; using {}", key, out);
+    return false;
+}
+
+void SaveController::LoadInt(const SettingsStore& store, const char* key, int32_t& field) {
+    int64_t v = field;
+    if (!LoadWhole(store, key, v)) return;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        Log::Error("Stored {} = {} is outside 32 bits; using {}", key, v, field);
+        return;
+    }
+    field = static_cast<int32_t>(v);
+}
+
+int32_t SaveController::ClampMoney(int64_t value, const char* key) {
+    const int64_t clamped = std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max());
+    if (clamped != value && key)
+        Log::Error("Stored {} = {} is outside {} to {}; using {}", key, value, 0, std::numeric_limits<int32_t>::max(),
+                   clamped);
+    return static_cast<int32_t>(clamped);
 }
 
 void SaveController::CheckRanges() {
@@ -111,6 +137,36 @@ void SaveController::CheckRanges() {
     check("doubleJumpPowerUpgrade", doubleJumpPowerUpgrade, 0, 10, 0);
     check("specialPowerUpgrade", specialPowerUpgrade, 0, 10, 0);
     check("currentSkin", currentSkin, 1, 10, 1);
+
+    // A price below zero would pay the player for buying.
+    const SaveController defaults;
+    auto checkPrices = [](const char* key, std::vector<int32_t>& prices, const std::vector<int32_t>& fallback) {
+        for (size_t i = 0; i < prices.size(); ++i) {
+            if (prices[i] >= 0) continue;
+            const int32_t use = i < fallback.size() ? fallback[i] : *std::max_element(fallback.begin(), fallback.end());
+            Log::Error("Stored {}[{}] = {} is a negative price; using {}", key, i, prices[i], use);
+            prices[i] = use;
+        }
+    };
+    checkPrices("levelsUnlockPrice", levelsUnlockPrice, defaults.levelsUnlockPrice);
+    checkPrices("jumpUpgradePrice", jumpUpgradePrice, defaults.jumpUpgradePrice);
+    checkPrices("doubleJumpUpgradePrice", doubleJumpUpgradePrice, defaults.doubleJumpUpgradePrice);
+    checkPrices("specialPowerUpgradePrice", specialPowerUpgradePrice, defaults.specialPowerUpgradePrice);
+    checkPrices("skinPrice", skinPrice, defaults.skinPrice);
+
+    auto owned = [&](int32_t skin) {
+        return skin >= 0 && static_cast<size_t>(skin) < skinOwned.size() && skinOwned[static_cast<size_t>(skin)] == 0;
+    };
+    if (!owned(currentSkin)) {
+        int32_t use = 1;
+        for (int32_t skin = 1; skin <= 10; ++skin)
+            if (owned(skin)) {
+                use = skin;
+                break;
+            }
+        Log::Error("Stored currentSkin = {} is not an owned skin; using {}", currentSkin, use);
+        currentSkin = use;
+    }
 }
 
 void SaveController::SaveData() {

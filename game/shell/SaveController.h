@@ -51,7 +51,14 @@ public:
     // `ok` tells a good read from a failed one.
     static std::vector<int32_t> GetIntArray(const engine::SettingsStore& store, const std::string& key, bool* ok = nullptr);
 
+    // Money as the record holds it: within 0 to 2^31-1. With a key, a value outside is logged.
+    static int32_t ClampMoney(int64_t value, const char* key = nullptr);
+
 private:
+    // True (and the stored value) when the key holds a whole number; a value of another type
+    // is logged and leaves `out` alone.
+    static bool LoadWhole(const engine::SettingsStore& store, const char* key, int64_t& out);
+    static void LoadInt(const engine::SettingsStore& store, const char* key, int32_t& field);
     void LoadArray(const engine::SettingsStore& store, const std::string& key, std::vector<int32_t>& field);
     void CheckRanges();
 };

@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     engine::Log::Init({}, true);
+    engine::Log::StartCapture();
     engine::AssetFiles::SetRoots({JETSTRIDE_TEST_ASSET_DIR, JETSTRIDE_ASSET_DIR, JETSTRIDE_GENERATED_DIR});
     engine::RegisterEngineComponents();
 #ifdef JETSTRIDE_TESTS_WITH_GAME

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -425,6 +427,131 @@ TEST_F(SettingsStoreTest, MissingParentDirectoriesAreCreated) {
     EXPECT_TRUE(fs::is_regular_file(nested));
     SettingsStore s(nested);
     EXPECT_EQ(s.GetInt("a"), 1);
+}
+
+// ---- Passing failures: full disk, read-only file system ----------------------------
+
+// A small tmpfs of its own over a directory of the test; mounting needs root, so the tests
+// that use it skip elsewhere.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const fs::path& dir, const char* size) : dir_(dir) {
+        fs::create_directories(dir_);
+        mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    bool SetReadOnly(bool ro) {
+        return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0), nullptr) == 0;
+    }
+    // Writes a filler file until the file system is full.
+    void Fill() {
+        std::ofstream out(dir_ / "filler", std::ios::binary);
+        const std::string block(4096, 'F');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    void Unfill() { fs::remove(dir_ / "filler"); }
+
+private:
+    fs::path dir_;
+    bool mounted_ = false;
+};
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyFileSystemKeepsTheFileAndRunsOnACopyUntilTheNextLaunch) {
+    SmallFileSystem small(dir_ / "ro", "1m");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const fs::path file = dir_ / "ro" / "prefs.db";
+    {
+        SettingsStore s(file);
+        ASSERT_TRUE(s.SetInt("money", 1234));
+        ASSERT_TRUE(s.SetString("skinOwned", "AAAA"));
+    }
+    const auto before = FilesIn(dir_ / "ro");
+    ASSERT_TRUE(small.SetReadOnly(true));
+    Log::ClearCapture();
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.GetInt("money"), 1234);
+        EXPECT_EQ(s.GetString("skinOwned"), "AAAA");
+        EXPECT_TRUE(s.SetInt("money", 5)) << "the run goes on in memory";
+        EXPECT_EQ(s.GetInt("money"), 5);
+    }
+    EXPECT_EQ(Log::Count("cannot be opened for writing"), 1u);
+    EXPECT_TRUE(Log::Contains("starting from a copy of the file"));
+    EXPECT_FALSE(Log::Contains("unreadable"));
+    EXPECT_EQ(FilesIn(dir_ / "ro"), before);
+
+    ASSERT_TRUE(small.SetReadOnly(false));
+    Log::ClearCapture();
+    SettingsStore again(file);
+    EXPECT_EQ(again.GetInt("money"), 1234);
+    EXPECT_TRUE(again.SetInt("money", 7));
+    EXPECT_FALSE(Log::Contains("cannot be opened"));
+}
+
+TEST_F(SettingsStoreTest, FullDiskKeepsTheFileAndItsProgressComesBackWithSpace) {
+    SmallFileSystem small(dir_ / "full", "256k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const fs::path file = dir_ / "full" / "prefs.db";
+    {
+        SettingsStore s(file);
+        SettingsStore::Batch batch(s);
+        ASSERT_TRUE(s.SetInt("money", 4321));
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(s.SetString("key" + std::to_string(i), std::string(500, 'x')));
+    }
+    small.Fill();
+    Log::ClearCapture();
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.GetInt("money"), 4321);
+        // Writes may fail or land in memory; either way nothing is moved or lost.
+        s.SetInt("money", 1);
+        for (int i = 0; i < 20; ++i) s.SetString("more" + std::to_string(i), std::string(4000, 'y'));
+    }
+    EXPECT_FALSE(Log::Contains("unreadable"));
+    EXPECT_TRUE(MovedAside().empty());
+    for (const auto& f : FilesIn(dir_ / "full")) EXPECT_EQ(f.string().find("prefs.db."), std::string::npos) << f;
+
+    small.Unfill();
+    Log::ClearCapture();
+    SettingsStore again(file);
+    EXPECT_NE(again.GetInt("money"), 0);
+    EXPECT_EQ(again.GetString("key19"), std::string(500, 'x'));
+    EXPECT_TRUE(again.SetInt("money", 9));
+    EXPECT_EQ(again.GetInt("money"), 9);
+    EXPECT_FALSE(Log::Contains("cannot"));
+}
+
+TEST_F(SettingsStoreTest, FreshStoreOnAFullDiskRunsInMemory) {
+    SmallFileSystem small(dir_ / "full", "64k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    small.Fill();
+    const fs::path file = dir_ / "full" / "prefs.db";
+    Log::ClearCapture();
+    {
+        SettingsStore s(file);
+        EXPECT_TRUE(s.SetInt("money", 3));
+        EXPECT_EQ(s.GetInt("money"), 3);
+    }
+    EXPECT_TRUE(Log::Contains("kept in memory"));
+    EXPECT_FALSE(Log::Contains("unreadable"));
+    small.Unfill();
+    SettingsStore again(file);
+    EXPECT_TRUE(again.SetInt("money", 4));
+    EXPECT_EQ(again.GetInt("money"), 4);
 }
 
 struct UnopenablePath {

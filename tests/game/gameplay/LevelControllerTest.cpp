@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,33 @@ TEST_F(LevelControllerTest, GameOverBanksTheWholeCoinsStopsTheCameraAndOpensTheP
     PlayerController::TriggerPlayerDeathEvent();
     EXPECT_EQ(Save()->money, 112);
     Frames(2);
+}
+
+TEST_F(LevelControllerTest, BankingClampsAtTheLargestMoneyInsteadOfWrapping) {
+    struct Case {
+        int32_t money;
+        float coins;
+        int32_t banked;
+    };
+    const Case cases[] = {
+        {2147483000, 1000.0f, 2147483647},
+        {2147483647, 1.0f, 2147483647},
+        {5, 1e30f, 2147483647},
+        {5, std::numeric_limits<float>::infinity(), 5},
+        {5, std::numeric_limits<float>::quiet_NaN(), 5},
+        {5, -3.0f, 5},
+    };
+    BootAndSettle("TrackLevel");
+    LevelController* level = LevelController::instance.Get();
+    ASSERT_TRUE(level);
+    for (const Case& c : cases) {
+        Save()->money = c.money;
+        LevelController::coinsPerLevel = c.coins;
+        level->GameOver();
+        EXPECT_EQ(Save()->money, c.banked) << c.money << " + " << c.coins;
+        EXPECT_GE(Save()->collectedMoney, 0) << c.coins;
+        EXPECT_EQ(store->GetInt("money"), c.banked) << c.money << " + " << c.coins;
+    }
 }
 
 TEST_F(LevelControllerTest, CurrencyAchievementsFollowTheCoinsBankedSinceLaunchEveryGameOver) {

@@ -1,9 +1,13 @@
 #include "engine/platform/Device.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/services/Links.h"
+#include "game/services/LocalAnalytics.h"
+#include "game/services/ServiceFiles.h"
 #include "game/services/ServicesFixture.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -172,6 +176,54 @@ TEST_F(AnalyticsTest, OptOutStopsRecordingAndOutlivesDeleteData) {
     game::Analytics::CustomEvent("skin 3");
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0]["event"], "skin 3");
+}
+
+TEST_F(AnalyticsTest, TheLogRotatesAtAFixedSizeKeepingOneOlderFile) {
+    const std::string full(game::LocalAnalytics::kLogRotateAt - 10, 'x');
+    WriteFile("analytics.log", full);
+    game::Analytics::CustomEvent("gameStart");
+    ASSERT_EQ(Events().size(), 1u) << "a fresh log after the full one";
+    EXPECT_EQ(ReadFile("analytics.log.1"), full);
+
+    for (const char* n : {"a", "b", "c"}) {
+        ASSERT_TRUE(game::ServiceFiles::AppendLine(dataDir / "small.log", std::string(40, n[0]), 100));
+    }
+    EXPECT_EQ(ReadFile("small.log"), std::string(40, 'c') + "\n");
+    EXPECT_EQ(ReadFile("small.log.1"), std::string(40, 'a') + "\n" + std::string(40, 'b') + "\n");
+}
+
+// Two writers of one service file: every reader sees one writer's whole object, and no
+// temporary file is left behind.
+TEST_F(AnalyticsTest, ConcurrentWritersOfAServiceFileNeverLeaveItHalfWritten) {
+    const auto file = dataDir / "gameservices.json";
+    game::ServiceFiles::WriteObject(file, {{"writer", 0}});
+    std::vector<pid_t> writers;
+    for (int w = 1; w <= 2; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string filler(20000, static_cast<char>('a' + w));
+            bool ok = true;
+            for (int i = 0; i < 200; ++i) ok = game::ServiceFiles::WriteObject(file, {{"writer", w}, {"filler", filler}}) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    int broken = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!nlohmann::json::parse(text.str(), nullptr, false).is_object()) ++broken;
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write of writer " << pid << " succeeded";
+    }
+    EXPECT_EQ(broken, 0);
+    for (const auto& e : std::filesystem::directory_iterator(dataDir))
+        EXPECT_EQ(e.path().filename().string().rfind("gameservices.json.", 0), std::string::npos) << e.path();
 }
 
 class LinksTest : public ServicesFixture {

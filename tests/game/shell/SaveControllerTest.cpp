@@ -4,6 +4,11 @@
 #include "game/shell/SaveController.h"
 #include "support/EngineFixture.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 using game::PackedIntArray;
@@ -15,6 +20,14 @@ class SaveControllerTest : public testsupport::EngineFixture {
 protected:
     SaveController* Fresh() {
         return engine::SceneManager::Instance().CreateObject("Root")->AddComponent<SaveController>();
+    }
+    // Writes a row as a hand-edited or foreign file could hold it: "integer" kind, any value.
+    void RawInt(const std::string& key, const char* sqlValue) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->file().c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT OR REPLACE INTO prefs(key, kind, ival) VALUES('" + key + "', 1, " + sqlValue + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
     }
 };
 
@@ -135,6 +148,93 @@ TEST_F(SaveControllerTest, OutOfRangeValuesFallBackToDefaultsWithAnErrorLine) {
     for (const char* key : {"currentLevel", "currentSkin", "currentPlayer", "jumpPowerUpgrade"})
         EXPECT_TRUE(engine::Log::Contains(std::string("Stored ") + key)) << key;
     EXPECT_FALSE(engine::Log::Contains("Stored specialPowerUpgrade"));
+}
+
+TEST_F(SaveControllerTest, MoneyOfAWrongTypeOrOutOfRangeIsLoggedAndGetsItsSoundValue) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        int32_t money;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"text", [&] { store->SetString("money", "1234"); }, 0, "Stored money is not a whole number; using 0"},
+        {"float", [&] { store->SetFloat("money", 2.5f); }, 0, "Stored money is not a whole number; using 0"},
+        {"nan", [&] { store->SetFloat("money", std::numeric_limits<float>::quiet_NaN()); }, 0,
+         "Stored money is not a whole number"},
+        {"null", [&] { RawInt("money", "NULL"); }, 0, "Stored money is not a whole number"},
+        {"real in an integer row", [&] { RawInt("money", "7.5"); }, 0, "Stored money is not a whole number"},
+        {"beyond 32 bits", [&] { RawInt("money", "99999999999"); }, 2147483647,
+         "Stored money = 99999999999 is outside 0 to 2147483647; using 2147483647"},
+        {"below zero", [&] { store->SetInt("money", -5); }, 0, "Stored money = -5 is outside 0 to 2147483647; using 0"},
+        {"far below", [&] { RawInt("money", "-99999999999"); }, 0, "Stored money = -99999999999 is outside"},
+    };
+    for (const Case& c : cases) {
+        store->DeleteAll();
+        engine::Log::ClearCapture();
+        c.write();
+        auto* s = Fresh();
+        s->LoadData();
+        EXPECT_EQ(s->money, c.money) << c.name;
+        EXPECT_TRUE(engine::Log::Contains(c.logged)) << c.name;
+        s->SaveData();
+        EXPECT_EQ(store->GetInt("money", -1), c.money) << c.name;
+    }
+}
+
+TEST_F(SaveControllerTest, OtherWholeNumbersOfAWrongTypeOrBeyond32BitsKeepTheirDefaults) {
+    store->SetString("currentLevel", "3");
+    RawInt("jumpPowerUpgrade", "4294967299");  // 2^32 + 3 would wrap to 3
+    store->SetFloat("nonpersonalizedads", 1.0f);
+    auto* s = Fresh();
+    s->LoadData();
+    EXPECT_EQ(s->currentLevel, 1);
+    EXPECT_EQ(s->jumpPowerUpgrade, 0);
+    EXPECT_EQ(s->nonpersonalizedads, -1);
+    EXPECT_TRUE(engine::Log::Contains("Stored currentLevel is not a whole number; using 1"));
+    EXPECT_TRUE(engine::Log::Contains("Stored jumpPowerUpgrade = 4294967299 is outside 32 bits; using 0"));
+    EXPECT_TRUE(engine::Log::Contains("Stored nonpersonalizedads is not a whole number; using -1"));
+}
+
+TEST_F(SaveControllerTest, NegativeStoredPricesTakeTheDefaultPrice) {
+    auto* a = Fresh();
+    a->skinPrice[3] = -1000;
+    a->jumpUpgradePrice[1] = -1;
+    a->levelsUnlockPrice.push_back(-7);  // beyond the default table: its highest price
+    a->SaveData();
+    auto* b = Fresh();
+    b->LoadData();
+    EXPECT_EQ(b->skinPrice[3], 1000);
+    EXPECT_EQ(b->jumpUpgradePrice[1], 300);
+    EXPECT_EQ(b->levelsUnlockPrice.back(), 10000);
+    EXPECT_TRUE(engine::Log::Contains("Stored skinPrice[3] = -1000 is a negative price; using 1000"));
+    EXPECT_TRUE(engine::Log::Contains("Stored jumpUpgradePrice[1] = -1 is a negative price; using 300"));
+    EXPECT_TRUE(engine::Log::Contains("Stored levelsUnlockPrice[12] = -7 is a negative price; using 10000"));
+    EXPECT_EQ(b->doubleJumpUpgradePrice, SaveController().doubleJumpUpgradePrice);
+}
+
+TEST_F(SaveControllerTest, AnEquippedSkinThatIsNotOwnedFallsBackToAnOwnedOne) {
+    struct Case {
+        std::vector<int32_t> owned;
+        int32_t stored, equipped;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5, 1},
+        {{0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1}, 7, 4},
+        {{0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1}, 6, 6},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        engine::Log::ClearCapture();
+        game::SaveController::SetIntArray(*store, "skinOwned", c.owned);
+        store->SetInt("currentSkin", c.stored);
+        auto* s = Fresh();
+        s->LoadData();
+        EXPECT_EQ(s->currentSkin, c.equipped) << c.stored;
+        EXPECT_EQ(engine::Log::Contains("Stored currentSkin = " + std::to_string(c.stored) + " is not an owned skin"),
+                  c.stored != c.equipped)
+            << c.stored;
+    }
 }
 
 TEST_F(SaveControllerTest, DeleteDataRemovesFlagsTooAndKeepsMemory) {

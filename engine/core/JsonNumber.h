@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+// A JSON number that T can hold: false for anything else, so that no conversion overflows.
+template <class T>
+bool NumberFits(const nlohmann::json& j, T& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        if constexpr (std::is_integral_v<T>)
+            if (!std::in_range<T>(u)) return false;
+        out = static_cast<T>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<int64_t>();
+        if constexpr (std::is_integral_v<T>)
+            if (!std::in_range<T>(i)) return false;
+        out = static_cast<T>(i);
+        return true;
+    }
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d)) return false;
+    if constexpr (std::is_integral_v<T>) {
+        if (!(d > static_cast<double>(std::numeric_limits<T>::lowest()) - 1.0 &&
+              d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
+            return false;
+    } else if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    out = static_cast<T>(d);
+    return true;
+}
+
+}  // namespace engine
