@@ -10,7 +10,31 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+// CLI11 lets numbers past the option's type through (wrapped or cut); this reads the text
+// itself: a whole number from `lo` up that T holds, written in full.
+template <class T>
+CLI::Validator WholeNumber(T lo) {
+    const std::string what = "a whole number from " + std::to_string(lo) + " to " +
+                             std::to_string(std::numeric_limits<T>::max());
+    return CLI::Validator(
+        [what, lo](std::string& text) -> std::string {
+            T value{};
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < lo)
+                return "expected " + what + ", got " + text;
+            return {};
+        },
+        what);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Jetstride: a side-scrolling endless runner"};
@@ -24,8 +48,8 @@ int main(int argc, char** argv) {
     std::string dataDir;
     cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (deterministic frames)");
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default ~/.local/share/jetstride)");
-    cli.add_option("--seed", o.seed, "Seed of the random numbers");
-    cli.add_option("--frames", o.frames, "Stop after this many frames");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers")->check(WholeNumber<uint64_t>(0));
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(WholeNumber<long>(0));
     cli.add_option("--scene", o.scene, "Start in this scene instead of the first");
     cli.add_option("--script", o.script, "Run a scenario script beside the game");
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
@@ -55,7 +79,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--no-death", dev.noDeath, "Development only, for benchmarks: a hero who would die is put back on the track ahead");
     cli.add_option("--interstitial-every", dev.interstitialEvery,
                    "A house interstitial at every Nth game over (0 never; default from config/game.json)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber<int>(0));
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) o.dataDir = dataDir;
 

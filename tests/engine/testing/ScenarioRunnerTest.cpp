@@ -46,12 +46,58 @@ TEST(ScenarioRunnerTest, ParseErrorsNameTheLine) {
         {"expect scene\n", "line 1: wrong number of arguments"},
         {"wait soon\n", "line 1: expects one number"},
         {"pref int money lots\n", "line 1: not a number"},
+        {"pref int money nan\n", "line 1: not a whole number"},
+        {"pref int money .5\n", "line 1: not a whole number"},
+        {"pref int money 1e3\n", "line 1: not a whole number"},
+        {"pref int money 3000000000\n", "line 1: not a whole number from -2147483648 to 2147483647"},
+        {"pref int money 99999999999999999999999\n", "line 1: not a whole number"},
+        {"pref float speed nan\n", "line 1: not a finite number in the range of a float"},
+        {"pref float speed inf\n", "line 1: not a finite number"},
+        {"pref float speed 1e999\n", "line 1: not a finite number"},
+        {"pref float speed 1e39\n", "line 1: not a finite number"},
+        {"pref float speed 1e-50\n", "line 1: not a finite number"},
+        {"wait inf\n", "line 1: expects a wait of at most"},
+        {"wait nan\n", "line 1: expects one number that is not negative"},
+        {"wait -1\n", "line 1: expects one number that is not negative"},
+        {"wait 1e30\n", "line 1: expects a wait of at most"},
+        {"frames 1e30\n", "line 1: expects a whole number of frames"},
+        {"frames 2.5\n", "line 1: expects a whole number of frames"},
+        {"frames 3000000000\n", "line 1: expects a whole number of frames"},
+        {"key down Jump\n", "line 1: unknown key Jump"},
+        {"expect log-count \"x\" =< 2\n", "line 1: unknown operator =<"},
+        {"expect log-count \"x\" == many\n", "line 1: not a finite number: many"},
+        {"expect position Player w == 1\n", "line 1: axis must be x, y or z"},
+        {"expect field Player T f ~ 1\n", "line 1: unknown operator ~"},
+        {"expect timescale nan\n", "line 1: not a finite number"},
+        {"", "the script has no commands"},
+        {"# only a comment\n\n", "the script has no commands"},
     };
     for (const auto& c : cases) {
         ScenarioRunner r;
         std::string error;
         EXPECT_FALSE(r.Parse(c.script, error)) << c.script;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(ScenarioRunnerTest, NumbersThatFitParseToTheirValues) {
+    ScenarioRunner r;
+    std::string error;
+    ASSERT_TRUE(r.Parse("pref int a -2147483648\npref int b +7\npref float c .5\npref float d 1e-30\nframes 0\nwait 0.05\n", error))
+        << error;
+    ASSERT_EQ(r.prefs().size(), 4u);
+    EXPECT_EQ(r.prefs()[0].intValue, -2147483648);
+    EXPECT_EQ(r.prefs()[1].intValue, 7);
+    EXPECT_FLOAT_EQ(r.prefs()[2].floatValue, 0.5f);
+    EXPECT_FLOAT_EQ(r.prefs()[3].floatValue, 1e-30f);
+}
+
+TEST(ScenarioRunnerTest, ADirectoryOrAMissingFileIsNotAScript) {
+    for (const char* path : {"/tmp", "/no/such/script.scn"}) {
+        ScenarioRunner r;
+        std::string error;
+        EXPECT_FALSE(r.Load(path, error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
     }
 }
 
