@@ -130,25 +130,30 @@ TEST_F(SoundControllerTest, ChannelsStandOnTheHolderInOrderOfFirstUse) {
 }
 
 TEST_F(SoundControllerTest, VolumeSettersClampAndOnlyMusicLogsTheSum) {
+    // Plain functions rather than member-function pointers: GCC 12's undefined-behaviour
+    // sanitizer reports a call through one as a misaligned access (a compiler fault).
+    using Setter = void (*)(SoundController&, float);
+    const Setter music = [](SoundController& s, float v) { s.SetMusicVolume(v); };
+    const Setter fx = [](SoundController& s, float v) { s.SetFxVolume(v); };
     struct Case {
-        void (SoundController::*set)(float);
+        Setter set;
         float SoundController::*field;
         float start, adjust, stored;
         const char* logged;
     };
     const Case cases[] = {
-        {&SoundController::SetMusicVolume, &SoundController::musicVolume, 0.8f, 0.5f, 1.0f, "1.3"},
-        {&SoundController::SetMusicVolume, &SoundController::musicVolume, 0.25f, -0.5f, 0.0f, "-0.25"},
-        {&SoundController::SetMusicVolume, &SoundController::musicVolume, 0.25f, 0.5f, 0.75f, "0.75"},
-        {&SoundController::SetFxVolume, &SoundController::fxVolume, 0.8f, -2.0f, 0.0f, nullptr},
-        {&SoundController::SetFxVolume, &SoundController::fxVolume, 0.5f, 0.25f, 0.75f, nullptr},
+        {music, &SoundController::musicVolume, 0.8f, 0.5f, 1.0f, "1.3"},
+        {music, &SoundController::musicVolume, 0.25f, -0.5f, 0.0f, "-0.25"},
+        {music, &SoundController::musicVolume, 0.25f, 0.5f, 0.75f, "0.75"},
+        {fx, &SoundController::fxVolume, 0.8f, -2.0f, 0.0f, nullptr},
+        {fx, &SoundController::fxVolume, 0.5f, 0.25f, 0.75f, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adjust);
         sc->*c.field = c.start;
         sc->volumeChanged = false;
         Log::ClearCapture();
-        (sc->*c.set)(c.adjust);
+        c.set(*sc, c.adjust);
         EXPECT_FLOAT_EQ(sc->*c.field, c.stored);
         EXPECT_TRUE(sc->volumeChanged);
         if (c.logged) {
