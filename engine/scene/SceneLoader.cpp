@@ -286,8 +286,12 @@ void SceneLoader::ApplyOverrides(GameObject& root, const nlohmann::json& overrid
             Transform* t = root.transform().Find(path);
             target = t ? t->gameObject() : nullptr;
         }
-        if (!target || !comps.is_object()) {
+        if (!target) {
             Fail("override target not found: " + path);
+            continue;
+        }
+        if (!comps.is_object()) {
+            Fail("override of " + path + " must be an object of components, got " + comps.dump());
             continue;
         }
         for (auto& [type, fields] : comps.items()) {

@@ -88,11 +88,18 @@ bool IsDamaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == S
 // read. Read-only media cannot take the -shm file of a WAL database: the second try reads
 // the file as it stands.
 bool CopyReadable(const std::string& path, sqlite3* into) {
+    // A file name in a URI escapes what would start a query, a fragment or an escape.
+    std::string escaped;
+    for (char c : path) {
+        if (c == '%') escaped += "%25";
+        else if (c == '?') escaped += "%3f";
+        else if (c == '#') escaped += "%23";
+        else escaped += c;
+    }
     for (const char* query : {"?mode=ro", "?immutable=1"}) {
-        char* uri = sqlite3_mprintf("file:%s%s", path.c_str(), query);
+        const std::string uri = "file:" + escaped + query;
         sqlite3* from = nullptr;
-        int rc = sqlite3_open_v2(uri, &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        sqlite3_free(uri);
+        int rc = sqlite3_open_v2(uri.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK) {
             if (sqlite3_backup* b = sqlite3_backup_init(into, "main", from, "main")) {
                 rc = sqlite3_backup_step(b, -1);

@@ -95,6 +95,8 @@ TEST_F(LoaderTest, EveryBadShapeIsLoggedWithFileObjectAndFieldAndTheNextObjectLo
         {R"({"template": "Templates/Box", "overrides": []})", "\"overrides\" must be an object of paths"},
         {R"({"template": "Templates/Box", "overrides": {"Lid": {"active": 1}}})", "override of Lid: \"active\" must be true or false"},
         {R"({"template": "Templates/Box", "overrides": {"Lid": {"Probe": 1}}})", "fields of Probe must be an object"},
+        {R"({"template": "Templates/Box", "overrides": {"Lid": 2}})", "override of Lid must be an object of components"},
+        {R"({"template": "Templates/Box", "overrides": {"Nowhere": {}}})", "override target not found: Nowhere"},
     };
     for (const Case& c : cases) {
         engine::Log::ClearCapture();

@@ -473,7 +473,8 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
 TEST_F(SettingsStoreTest, ReadOnlyFileSystemKeepsTheFileAndRunsOnACopyUntilTheNextLaunch) {
     SmallFileSystem small(dir_ / "ro", "1m");
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-    const fs::path file = dir_ / "ro" / "prefs.db";
+    // Characters that mean something in an SQLite URI stay part of the name.
+    const fs::path file = dir_ / "ro" / "prefs?#%25.db";
     {
         SettingsStore s(file);
         ASSERT_TRUE(s.SetInt("money", 1234));
