@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
-#include <utility>
 
 namespace engine {
+
+// Whether integer type T holds v (std::in_range leaves out char).
+template <class T>
+bool Holds(int64_t v) {
+    if constexpr (std::is_signed_v<T>) return v >= int64_t{std::numeric_limits<T>::lowest()} && v <= int64_t{std::numeric_limits<T>::max()};
+    else return v >= 0 && static_cast<uint64_t>(v) <= uint64_t{std::numeric_limits<T>::max()};
+}
+template <class T>
+bool Holds(uint64_t v) {
+    return v <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+}
 
 // A JSON number that T can hold: false for anything else, so that no conversion overflows.
 template <class T>
@@ -16,14 +26,14 @@ bool NumberFits(const nlohmann::json& j, T& out) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<uint64_t>();
         if constexpr (std::is_integral_v<T>)
-            if (!std::in_range<T>(u)) return false;
+            if (!Holds<T>(u)) return false;
         out = static_cast<T>(u);
         return true;
     }
     if (j.is_number_integer()) {
         const auto i = j.get<int64_t>();
         if constexpr (std::is_integral_v<T>)
-            if (!std::in_range<T>(i)) return false;
+            if (!Holds<T>(i)) return false;
         out = static_cast<T>(i);
         return true;
     }

@@ -1,8 +1,9 @@
-#include "engine/audio/AudioScenarioCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/testing/AudioScenarioCommands.h"
+#include "engine/testing/RenderScenarioCommands.h"
 #include "engine/testing/ScenarioRunner.h"
-#include "engine/ui/UiScenarioCommands.h"
+#include "engine/testing/UiScenarioCommands.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::ScenarioRunner::RegisterBuiltins();
         engine::RegisterUiScenarioCommands();
         engine::RegisterAudioScenarioCommands();
+        engine::RegisterRenderScenarioCommands();
         return true;
     }();
     (void)ready;
