@@ -43,6 +43,8 @@ constexpr float kLandedScore = 2000.0f;
 constexpr float kTapCost = 20.0f;
 // Height above the capsule's bottom of the foot ray that finds edges the round foot runs into.
 constexpr float kFootHeight = 0.1f;
+// Far beyond the rounding of the slab test: a cast this far outside a box's span misses it.
+constexpr float kRejectMargin = 0.05f;
 
 constexpr std::array<const char*, 2> kDeadlyTags{"DeathZone", "Elice"};
 constexpr std::array<int, 6> kFirstTaps{0, 3, 6, 10, 15, 21};
@@ -250,6 +252,9 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
             const float reachX = std::abs(s.axis.x) * s.half.x + std::abs(s.axis.y) * s.half.y;
             s.minX = s.centre.x - reachX;
             s.maxX = s.centre.x + reachX;
+            const float reachY = std::abs(s.axis.y) * s.half.x + std::abs(s.axis.x) * s.half.y;
+            s.minY = s.centre.y - reachY;
+            s.maxY = s.centre.y + reachY;
             if (s.maxX < fromX || s.minX > toX) continue;
             solids_.push_back(s);
         }
@@ -262,18 +267,23 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
         lowestSolid_ = std::min(lowestSolid_, s.centre.y - std::abs(s.axis.y) * s.half.x - std::abs(s.axis.x) * s.half.y);
 }
 
+size_t Autopilot::FirstReaching(float x) const {
+    // The first box whose reach (or an earlier one's) gets to `x`: none before it can be hit.
+    return static_cast<size_t>(std::lower_bound(reachX_.begin(), reachX_.end(), x) - reachX_.begin());
+}
+
 bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
     // counting as a hit where it starts.
     const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
     float best = 2.0f;
     glm::vec2 bestNormal{0.0f};
-    // The first box whose reach (or an earlier one's) gets to `lo`: none before it can be hit.
-    const auto first = std::lower_bound(reachX_.begin(), reachX_.end(), lo) - reachX_.begin();
-    for (size_t i = static_cast<size_t>(first); i < solids_.size(); ++i) {
-        const Solid& s = solids_[i];
+    for (const uint32_t n : near_) {
+        const Solid& s = solids_[n];
         if (s.minX > hi) break;
         if (s.maxX < lo) continue;
+        // Clear of its height span by more than any rounding: a miss.
+        if (std::max(a.y, b.y) < s.minY - kRejectMargin || std::min(a.y, b.y) > s.maxY + kRejectMargin) continue;
         const glm::vec2 side{-s.axis.y, s.axis.x};
         const glm::vec2 da = a - s.centre, db = b - s.centre;
         const glm::vec2 la{glm::dot(da, s.axis), glm::dot(da, side)};
@@ -362,8 +372,25 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     const float lowest = m.p.y - 20.0f;
     // How far ahead of his axis the round foot reaches at that height.
     const float footReach = std::sqrt(std::max(0.0f, m.radius * m.radius - (m.radius - kFootHeight) * (m.radius - kFootHeight)));
+    // Every cast of a step lies within these reaches of where the step starts. He never moves
+    // back, so the boxes near him are swept along the slice, in their order, not searched for
+    // at each cast.
+    const float nearLo = std::min({0.0f, m.groundOrigin.x, m.blockOrigin.x, m.blockOrigin.x + kBlockCheckReach,
+                                   m.radius, footReach}) -
+                         0.25f;
+    const float nearHi = std::max({0.0f, m.groundOrigin.x, m.blockOrigin.x, m.blockOrigin.x + kBlockCheckReach,
+                                   m.radius + 0.1f, footReach + 0.1f}) +
+                         std::max(m.speed, 0.0f) * m.dt + 0.25f;
+    near_.clear();
+    size_t nextSolid = FirstReaching(p.x + nearLo);
 
     for (int k = 0; k < horizonSteps; ++k) {
+        const float lo = p.x + nearLo, hi = p.x + nearHi;
+        near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
+                    near_.end());
+        for (; nextSolid < solids_.size() && solids_[nextSolid].minX <= hi; ++nextSolid)
+            if (solids_[nextSolid].maxX >= lo) near_.push_back(static_cast<uint32_t>(nextSolid));
+
         // The hero's step: ground test, run velocity, control.
         const glm::vec2 g = p + m.groundOrigin;
         const bool grounded = cast(g, g - glm::vec2(0.0f, kGroundCheckDepth));

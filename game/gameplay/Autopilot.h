@@ -86,6 +86,8 @@ private:
         glm::vec2 half;
         float minX;
         float maxX;
+        float minY;
+        float maxY;
     };
     struct Hit {
         glm::vec2 point{0.0f};
@@ -105,6 +107,8 @@ private:
     Outcome Simulate(const Plan& plan, const Model& m, std::vector<State>* path = nullptr,
                      float cutoff = -1.0e30f) const;
     Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
+    size_t FirstReaching(float x) const;
+    // A cast against the boxes of the slice near the hero (`near_`).
     bool Cast(glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) const;
     void CollectSolids(float z, float fromX, float toX, uint32_t mask);
     void CollectDeadly(float fromX, float toX, const Box& hero);
@@ -119,6 +123,8 @@ private:
     std::vector<Solid> solids_;
     // Running maximum of the solids' right edges, in their order (by left edge).
     std::vector<float> reachX_;
+    // The solids near the hero in the step a plan is playing.
+    mutable std::vector<uint32_t> near_;
     int64_t solidsAt_ = -1;
     float lowestSolid_ = 0.0f;
     // The plan followed, in absolute step numbers, and the states it foresaw after each step
