@@ -355,7 +355,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan) {
     return Simulate(plan, m);
 }
 
-Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::vector<State>* path, float cutoff) const {
+Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::vector<State>* path, float cutoff,
+                                       const Step* start, int startStep, Track* record) const {
     Outcome o;
     const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return Cast(a, b, hit); };
     if (path) path->clear();
@@ -369,6 +370,28 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     // The first step from which the hero runs with a jump in hand and no tap left to make.
     int freeFrom = -1;
     const int lastTap = std::max(plan.firstTap, plan.secondTap);
+    // Costs only grow: once even a landing cannot lift this plan to `cutoff`, it stops.
+    const auto cutShort = [&] {
+        if (kAliveScore + kLandedScore - Costs(o) >= cutoff) return false;
+        o.score = kAliveScore + kLandedScore - Costs(o);
+        if (record) {
+            record->cut = true;
+            record->outcome = o;
+        }
+        return true;
+    };
+    if (start) {
+        p = start->p;
+        v = start->v;
+        jumpActive = start->jumpActive;
+        doubleJumpActive = start->doubleJumpActive;
+        fuel = start->fuel;
+        airborne = start->airborne;
+        freeFrom = start->freeFrom;
+        o = start->o;
+        // The steps before were this plan's as well: had they cost too much, it stopped there.
+        if (cutShort()) return o;
+    }
     const float lowest = m.p.y - 20.0f;
     // How far ahead of his axis the round foot reaches at that height.
     const float footReach = std::sqrt(std::max(0.0f, m.radius * m.radius - (m.radius - kFootHeight) * (m.radius - kFootHeight)));
@@ -384,7 +407,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     near_.clear();
     size_t nextSolid = FirstReaching(p.x + nearLo);
 
-    for (int k = 0; k < horizonSteps; ++k) {
+    for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
+        if (record) record->steps.push_back({p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
         const float lo = p.x + nearLo, hi = p.x + nearHi;
         near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
                     near_.end());
@@ -414,7 +438,9 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
                 ++o.lostSteps;
             }
         }
-        if (m.control && plan.glide && v.y < 0.0f && fuel > 0.0f && !grounded) {
+        const bool canGlide = m.control && v.y < 0.0f && fuel > 0.0f && !grounded;
+        if (record && canGlide && record->glideFrom < 0) record->glideFrom = k;
+        if (canGlide && plan.glide) {
             fuel -= m.dt;
             if (m.maxRise <= 0.0f || v.y < m.maxRise)
                 v.y += m.ceiling > 0.0f ? m.burnDv * std::clamp(1.0f - (p.y - groundY) / m.ceiling, 0.0f, 1.0f) : m.burnDv;
@@ -487,11 +513,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             o.deathStep = k;
             break;
         }
-        // Costs only grow: once even a landing cannot lift this plan to `cutoff`, stop.
-        if (kAliveScore + kLandedScore - Costs(o) < cutoff) {
-            o.score = kAliveScore + kLandedScore - Costs(o);
-            return o;
-        }
+        if (cutShort()) return o;
     }
 
     if (o.dead) {
@@ -502,7 +524,84 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         o.score = kAliveScore + (o.landed || !airborne ? kLandedScore : 0.0f);
     }
     o.score -= Costs(o);
+    if (record) record->outcome = o;
     return o;
+}
+
+Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutoff) {
+    // Plans differ from a shorter one only from their last tap (or their first burn) on: they
+    // play on from where that one was then, when it got there. Else from the start.
+    const auto find = [&](const Plan& key) -> const Track* {
+        for (const Track& t : tracks_)
+            if (t.plan.firstTap == key.firstTap && t.plan.secondTap == key.secondTap && t.plan.glide == key.glide)
+                return &t;
+        return lastTrack_.plan.firstTap == key.firstTap && lastTrack_.plan.secondTap == key.secondTap &&
+                       lastTrack_.plan.glide == key.glide && !lastTrack_.steps.empty()
+                   ? &lastTrack_
+                   : nullptr;
+    };
+    const auto recorded = [](const Track& t, int k) -> const Step* {
+        const int i = k - t.from;
+        return i >= 0 && i < static_cast<int>(t.steps.size()) ? &t.steps[static_cast<size_t>(i)] : nullptr;
+    };
+    Track* record = nullptr;
+    if (!plan.glide && plan.secondTap < 0) {
+        for (Track& t : tracks_)
+            if (t.plan.firstTap == plan.firstTap && t.plan.secondTap < 0 && !t.plan.glide) record = &t;
+        if (!record && tracks_.size() < tracks_.capacity()) {
+            record = &tracks_.emplace_back();
+            record->plan = plan;
+        }
+    } else if (!plan.glide) {
+        record = &scratchTrack_;
+    }
+    const auto play = [&](const Track* parent, int from, bool freshLanding) {
+        const Step* at = parent ? recorded(*parent, from) : nullptr;
+        if (!at) from = 0;
+        if (record) {
+            record->plan = plan;
+            record->cut = false;
+            record->cutoff = cutoff;
+            record->from = from;
+            record->steps.clear();
+            record->glideFrom = at && parent->glideFrom >= 0 && parent->glideFrom < from ? parent->glideFrom : -1;
+        }
+        Outcome o;
+        if (at) {
+            Step s = *at;
+            // Before its last tap a plan neither lands nor runs free.
+            if (freshLanding) {
+                s.freeFrom = -1;
+                s.o.landed = false;
+            }
+            o = Simulate(plan, m, nullptr, cutoff, &s, from, record);
+        } else {
+            o = Simulate(plan, m, nullptr, cutoff, nullptr, 0, record);
+        }
+        if (record == &scratchTrack_) std::swap(scratchTrack_, lastTrack_);
+        return o;
+    };
+    if (plan.glide) {
+        const Track* twin = find({plan.firstTap, plan.secondTap, false});
+        if (!twin) return play(nullptr, 0, false);
+        if (twin->glideFrom >= 0) return play(twin, twin->glideFrom, false);
+        // Never falling with fuel left, it is the same plan; cut short, so is this one.
+        if (!twin->cut || cutoff >= twin->cutoff) return twin->outcome;
+        return play(nullptr, 0, false);
+    }
+    const Track* parent = nullptr;
+    int from = 0;
+    if (plan.secondTap >= 0 && plan.firstTap >= 0) {
+        parent = find({plan.firstTap, -1, false});
+        from = plan.secondTap;
+    } else if (plan.firstTap >= 0) {
+        parent = find({-1, -1, false});
+        from = plan.firstTap;
+    }
+    if (parent && !recorded(*parent, from) && parent->cut && cutoff >= parent->cutoff &&
+        from >= parent->from + static_cast<int>(parent->steps.size()))
+        return parent->outcome;
+    return play(parent, from, true);
 }
 
 Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
@@ -538,13 +637,16 @@ Autopilot::Plan Autopilot::Choose(const Model& m, Outcome* outcome, std::vector<
     }
 
     // Keep running as long as nothing goes wrong; else one tap, and only if that fails, two.
+    tracks_.clear();
+    tracks_.reserve(16);
+    lastTrack_.steps.clear();
     Plan best;
-    Outcome bestOutcome = Simulate(best, m);
+    Outcome bestOutcome = Play(best, m, -1.0e30f);
     const auto fine = [](const Outcome& o) { return !o.dead && o.blockedSteps == 0 && o.clearance >= 0.5f; };
     const auto consider = [&](const Plan& plan) {
         if (plan.firstTap == best.firstTap && plan.secondTap == best.secondTap && plan.glide == best.glide) return;
         // Plans that end below the best are cut short: their score is only known to be lower.
-        const Outcome o = Simulate(plan, m, nullptr, bestOutcome.score - 1e-3f);
+        const Outcome o = Play(plan, m, bestOutcome.score - 1e-3f);
         // Equal plans: the one that waits.
         const bool actsNow = plan.firstTap == 0 || plan.glide;
         const bool bestActsNow = best.firstTap == 0 || best.glide;

@@ -99,13 +99,37 @@ private:
         glm::vec2 v;
     };
     struct Model;
+    // A plan's play at the start of one of its steps.
+    struct Step {
+        glm::vec2 p;
+        glm::vec2 v;
+        float fuel;
+        bool jumpActive;
+        bool doubleJumpActive;
+        bool airborne;
+        int freeFrom;
+        Outcome o;
+    };
+    // What playing one plan went through: its steps from `from` on, and the first step in which
+    // a burn would have acted.
+    struct Track {
+        Plan plan;
+        float cutoff = 0.0f;
+        bool cut = false;
+        int from = 0;
+        int glideFrom = -1;
+        Outcome outcome;
+        std::vector<Step> steps;
+    };
 
     static void OnSceneLoaded(const std::string& scene);
     PlayerController* Hero() const;
     UserInput* Input() const;
     bool Prepare(Model& m) const;
-    Outcome Simulate(const Plan& plan, const Model& m, std::vector<State>* path = nullptr,
-                     float cutoff = -1.0e30f) const;
+    Outcome Simulate(const Plan& plan, const Model& m, std::vector<State>* path = nullptr, float cutoff = -1.0e30f,
+                     const Step* start = nullptr, int startStep = 0, Track* record = nullptr) const;
+    // Simulate, played on from a shorter plan's track where they part when there is one.
+    Outcome Play(const Plan& plan, const Model& m, float cutoff);
     Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
     size_t FirstReaching(float x) const;
     // A cast against the boxes of the slice near the hero (`near_`).
@@ -125,6 +149,11 @@ private:
     std::vector<float> reachX_;
     // The solids near the hero in the step a plan is playing.
     mutable std::vector<uint32_t> near_;
+    // This choice's tracks of the plan without taps and of each plan of one tap; the last plan
+    // of two taps played, and room for the next.
+    std::vector<Track> tracks_;
+    Track lastTrack_;
+    Track scratchTrack_;
     int64_t solidsAt_ = -1;
     float lowestSolid_ = 0.0f;
     // The plan followed, in absolute step numbers, and the states it foresaw after each step
