@@ -136,6 +136,7 @@ void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     // Only the child and its subtree moved: the parent's other children keep their versions.
     Transform& t = child->transform();
     t.parent_ = this;
+    ++parentChanges;
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
     t.MarkChanged();
@@ -147,6 +148,7 @@ std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
             auto out = std::move(*it);
             children_.erase(it);
             out->transform().parent_ = nullptr;
+            ++parentChanges;
             return out;
         }
     }

@@ -66,11 +66,16 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& childrenStorage() const { return children_; }
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
-    void SetParentPointer(Transform* p) { parent_ = p; }
+    void SetParentPointer(Transform* p) {
+        parent_ = p;
+        ++parentChanges;
+    }
 
     // Bumped on every change of this transform or an ancestor.
     // Bumped whenever any transform changes or goes: lets a system skip its scan when nothing moved.
     static inline uint64_t changeCount = 0;
+    // Bumped whenever any transform gets a new parent.
+    static inline uint64_t parentChanges = 0;
 
     uint64_t version() const {
         uint64_t v = version_;

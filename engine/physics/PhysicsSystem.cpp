@@ -223,6 +223,7 @@ void PhysicsSystem::RemoveStatic(Handle h) {
 
 void PhysicsSystem::SyncTransforms() {
     // Switching off always reports (OnDisable), so only a vanished collider is checked here.
+    const uint64_t bodiesAt = Transform::parentChanges + Rigidbody::switchCount;
     for (size_t i = 0; i < statics_.size();) {
         StaticShape& s = *statics_[i];
         Collider* c = s.collider().Get();
@@ -234,8 +235,12 @@ void PhysicsSystem::SyncTransforms() {
             ++i;
             continue;
         }
-        // A moved collider may have been put under a rigidbody.
-        if (s.Sync(*c, false) && c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
+        // A moved collider may have been put under a rigidbody: looked for once parents or
+        // rigidbodies changed since it was last found under none.
+        if (s.Sync(*c, false) && s.bodilessAt != bodiesAt) {
+            if (c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
+            else s.bodilessAt = bodiesAt;
+        }
         ++i;
     }
     for (auto& b : bodies_) {

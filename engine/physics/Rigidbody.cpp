@@ -112,8 +112,14 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::OnEnable() { Changed(); }
-void Rigidbody::OnDisable() { Changed(); }
+void Rigidbody::OnEnable() {
+    ++switchCount;
+    Changed();
+}
+void Rigidbody::OnDisable() {
+    ++switchCount;
+    Changed();
+}
 
 void Rigidbody::Changed() {
     if (PhysicsSystem* s = PhysicsSystem::Instance()) s->BodyChanged(*this);

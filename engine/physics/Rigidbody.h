@@ -66,6 +66,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Bumped whenever any rigidbody is switched on or off.
+    static inline uint64_t switchCount = 0;
 
 private:
     friend class MovingBody;

@@ -35,6 +35,8 @@ public:
 
     const Ref<Collider>& collider() const { return info_.colliders.front(); }
     size_t index = 0;
+    // When the collider was last found under no rigidbody (parents and rigidbodies as they stood).
+    uint64_t bodilessAt = ~uint64_t{0};
 
 private:
     void Place(Collider& collider);

@@ -87,6 +87,36 @@ TEST_F(RaycastTest, StaticColliderMovedByScriptIsHitAtItsNewPlace) {
     EXPECT_NEAR(hit.point.z, 34.0f, 1e-3f);
 }
 
+TEST_F(RaycastTest, AMovedStaticJoinsABodyItIsPutUnderOrThatAppearsAboveIt) {
+    // Each wall moves once under no body first, so the later moves are not its first look.
+    auto* walls = Object("walls", {0, 0, 0});
+    auto* reparented = Box("reparented", {5, 0, 0}, {1, 1, 1});
+    auto* underNewBody = Box("underNewBody", {-5, 0, 0}, {1, 1, 1});
+    underNewBody->transform()->SetParent(&walls->transform());
+    for (auto* wall : {reparented, underNewBody}) wall->transform()->SetPosition(wall->transform()->position() + glm::vec3(0, 0, 1));
+    Steps(1);
+
+    const auto launch = [](engine::GameObject* g) {
+        auto* rb = g->AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity({0, 10, 0});
+    };
+    auto* body = Object("body", {5, 0, 0});
+    launch(body);
+    reparented->transform()->SetParent(&body->transform());
+    reparented->transform()->SetPosition({5, 0, 0});
+    launch(walls);
+    underNewBody->transform()->SetPosition({-5, 0, 0});
+    Steps(30);
+    // Both walls rose with their bodies.
+    const float top = 0.5f + 10.0f * 30.0f * engine::Time::fixedDeltaTime;
+    for (const float x : {5.0f, -5.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Linecast({x, 20, 0}, {x, -20, 0}, Physics::kAllLayers, &hit)) << x;
+        EXPECT_NEAR(hit.point.y, top, 0.3f) << x;
+    }
+}
+
 TEST_F(RaycastTest, RaycastHonoursDirectionAndDistance) {
     Box("wall", {5, 0, 0}, {1, 4, 4});
     RaycastHit hit;
