@@ -12,8 +12,8 @@ std::vector<std::string>& RenderSystem::PendingScreenshots() {
 
 void RenderSystem::RequestScreenshot(const std::string& file) { PendingScreenshots().push_back(file); }
 
-void RenderSystem::Render() {
-    if (failed_) return;
+bool RenderSystem::Ready() {
+    if (failed_) return false;
     if (!renderer_) {
         renderer_ = std::make_unique<Renderer>();
         std::string error;
@@ -21,9 +21,18 @@ void RenderSystem::Render() {
             Log::Error("renderer: {}", error);
             renderer_.reset();
             failed_ = true;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void RenderSystem::SceneLoaded() {
+    if (Ready()) renderer_->Preload();
+}
+
+void RenderSystem::Render() {
+    if (!Ready()) return;
     renderer_->DrawFrame();
     auto& pending = PendingScreenshots();
     for (const std::string& file : pending) Screenshot::Capture(file);

@@ -4,6 +4,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -46,6 +50,18 @@ void Renderer::DrawFrame() {
     }
     if (UiSystem* ui = UiSystem::Current()) ui_.Draw(ui->Layout(), textures_, frame);
     stats() = frame;
+}
+
+void Renderer::Preload() {
+    bool regular = false, bold = false;
+    SceneManager::Instance().VisitAll([&](GameObject& g) {
+        for (MeshRenderer* r : g.GetComponents<MeshRenderer>()) textures_.Get(r->effectiveMaterial().texture);
+        for (Image* i : g.GetComponents<Image>())
+            if (!i->sprite.empty()) textures_.Get(i->sprite);
+        for (Text* t : g.GetComponents<Text>()) (t->bold ? bold : regular) = true;
+    });
+    if (regular) ui_.PreloadFont(false);
+    if (bold) ui_.PreloadFont(true);
 }
 
 }  // namespace engine

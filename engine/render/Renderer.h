@@ -17,8 +17,12 @@ public:
     // Loads the GL entry points and builds the shaders; false with the reason.
     bool Init(std::string& error);
     void DrawFrame();
+    // Uploads what the current scene will draw (textures, font atlases), inactive objects too,
+    // so the first frame that shows it does not pay for them.
+    void Preload();
 
     TextureCache& textures() { return textures_; }
+    const UiRenderer& ui() const { return ui_; }
     // What the last frame drew.
     static RenderStats& stats();
 

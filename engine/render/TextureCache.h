@@ -14,6 +14,8 @@ class TextureCache {
 public:
     const Texture& Get(const std::string& path);
     const Texture& white();
+    // Whether `path` was loaded (or tried) already.
+    bool Has(const std::string& path) const { return textures_.count(path) != 0; }
     void Clear();
 
 private:

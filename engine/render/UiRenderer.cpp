@@ -88,6 +88,15 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
+void UiRenderer::PreloadFont(bool bold) {
+    if (const Font* font = Font::Get(bold)) AtlasOf(*font);
+}
+
+bool UiRenderer::HasAtlas(bool bold) const {
+    const Font* font = Font::Get(bold);
+    return font && atlases_.count(font) != 0;
+}
+
 const Texture& UiRenderer::AtlasOf(const Font& font) {
     auto& slot = atlases_[&font];
     if (!slot || slot->width() != font.atlasWidth() || slot->height() != font.atlasHeight()) {

@@ -8,6 +8,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +200,38 @@ TEST_F(RendererGlTest, TexturesAreUprightOnScreen) {
     const glm::vec3 bottom = camera->WorldToScreenPoint({0, -2, 0});
     ExpectNear(At(static_cast<int>(top.x), static_cast<int>(top.y)), {1, 0, 0}, 0.05f, "upper half");
     ExpectNear(At(static_cast<int>(bottom.x), static_cast<int>(bottom.y)), {0, 0, 1}, 0.05f, "lower half");
+}
+
+TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
+    const auto root = dataDir / "assets";
+    std::filesystem::create_directories(root / "Textures");
+    std::filesystem::create_directories(root / "scenes");
+    const uint8_t px[] = {10, 20, 30, 255};
+    for (const char* name : {"Textures/OnQuad.png", "Textures/OnHiddenQuad.png", "Textures/OnImage.png"})
+        ASSERT_TRUE(stbi_write_png((root / name).c_str(), 1, 1, 4, px, 4));
+    std::ofstream(root / "scenes/Preloaded.json") << R"({"objects": [
+        {"name": "Quad", "components": [{"type": "MeshRenderer", "mesh": "quad", "texture": "Textures/OnQuad.png"}]},
+        {"name": "Hidden", "active": false,
+         "components": [{"type": "MeshRenderer", "mesh": "quad", "texture": "Textures/OnHiddenQuad.png"}]},
+        {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+            {"name": "Icon", "rect": {}, "components": [{"type": "Image", "sprite": "Textures/OnImage.png"}]},
+            {"name": "Label", "rect": {}, "components": [{"type": "Text", "text": "9", "bold": true}]}]}]})";
+    const auto roots = engine::AssetFiles::roots();
+    auto withScene = roots;
+    withScene.insert(withScene.begin(), root);
+    engine::AssetFiles::SetRoots(withScene);
+    engine::RenderSystem render;
+    engine::Engine::Get().AddSystem(&render);
+    const bool loaded = SceneManager::Instance().LoadSceneNow("Preloaded");
+    engine::Engine::Get().RemoveSystem(&render);
+    engine::AssetFiles::SetRoots(roots);
+    ASSERT_TRUE(loaded);
+    // Nothing has been drawn yet.
+    ASSERT_NE(render.renderer(), nullptr);
+    for (const char* name : {"Textures/OnQuad.png", "Textures/OnHiddenQuad.png", "Textures/OnImage.png"})
+        EXPECT_TRUE(render.renderer()->textures().Has(name)) << name;
+    EXPECT_TRUE(render.renderer()->ui().HasAtlas(true));
+    EXPECT_FALSE(render.renderer()->ui().HasAtlas(false));
 }
 
 TEST_F(RendererGlTest, TheLightBrightensWhatItFaces) {
