@@ -3,9 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -43,14 +46,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = As<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects only when asked.
@@ -93,6 +96,20 @@ public:
     bool isBeingDestroyed() const { return destroying_; }
 
 private:
+    // dynamic_cast<T*>, remembered per dynamic type: its answer depends only on the
+    // component's most derived class, as an address offset from the Component base.
+    template <class T>
+    static T* As(Component* c) {
+        constexpr std::intptr_t kNone = INTPTR_MIN;
+        thread_local std::unordered_map<const std::type_info*, std::intptr_t> offsets;
+        auto [it, added] = offsets.try_emplace(&typeid(*c), kNone);
+        if (added)
+            if (T* t = dynamic_cast<T*>(c))
+                it->second = reinterpret_cast<std::intptr_t>(t) - reinterpret_cast<std::intptr_t>(c);
+        if (it->second == kNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<std::intptr_t>(c) + it->second);
+    }
+
     friend class Engine;
     friend class SceneManager;
     Component* Attach(std::unique_ptr<Component> c);
