@@ -30,6 +30,7 @@ protected:
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
+        SDL_SetEventFilter(nullptr, nullptr);
         platform.reset();
         engine::Input::Reset();
     }
@@ -47,6 +48,29 @@ protected:
     void Frame() {
         platform->PollEvents();
         engine::Input::BeginFrame();
+    }
+    // Focus and visibility events come from the display too (a window mapped late, another
+    // test's window on the same display): while a test pushes its own, only those get through.
+    static constexpr Sint32 kPushed = 0x7e57;
+    static int OnlyPushedWindowEvents(void*, SDL_Event* e) {
+        return e->type != SDL_WINDOWEVENT || e->window.data1 == kPushed;
+    }
+    static void PushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.data1 = kPushed;
+        SDL_PushEvent(&e);
+    }
+    // From here on only the test's own window events count; the platform and the focus notice
+    // start from "focused and shown" whatever the display sent before.
+    void StartWithPushedWindowEventsOnly() {
+        Frame();
+        SDL_SetEventFilter(OnlyPushedWindowEvents, nullptr);
+        PushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Frame();
+        engine::AppFocus::Reset();
     }
     std::set<int> DownIds() const {
         std::set<int> ids;
@@ -142,13 +166,15 @@ TEST_F(SdlPlatformTest, FocusMinimisingAndThePhonesBackgroundTakeTheAppAway) {
         {"a phone's background", SDL_APP_WILLENTERBACKGROUND, 0, false},
         {"the foreground again", SDL_APP_DIDENTERFOREGROUND, 0, true},
     };
-    Frame();
-    engine::AppFocus::Reset();
+    StartWithPushedWindowEventsOnly();
     for (const Step& s : steps) {
-        SDL_Event e{};
-        e.type = s.type;
-        if (s.type == SDL_WINDOWEVENT) e.window.event = s.windowEvent;
-        SDL_PushEvent(&e);
+        if (s.type == SDL_WINDOWEVENT) {
+            PushWindowEvent(s.windowEvent);
+        } else {
+            SDL_Event e{};
+            e.type = s.type;
+            SDL_PushEvent(&e);
+        }
         Frame();
         engine::AppFocus::BeginFrame();
         EXPECT_EQ(engine::AppFocus::focused(), s.focused) << s.what;
@@ -167,6 +193,7 @@ TEST_F(SdlPlatformTest, FocusMinimisingAndThePhonesBackgroundTakeTheAppAway) {
     Frame();
     engine::AppFocus::BeginFrame();
     engine::AppFocus::onFocusChanged.Remove(hear);
+    SDL_SetEventFilter(nullptr, nullptr);
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
     engine::AppFocus::Reset();
 }
@@ -180,15 +207,10 @@ TEST_F(SdlPlatformTest, AWindowThatDoesNotReportFocusLeavesItAlone) {
     settings.reportsFocus = false;
     platform = engine::CreateSdlPlatform(settings, error);
     ASSERT_NE(platform, nullptr) << error;
+    StartWithPushedWindowEventsOnly();
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) PushWindowEvent(event);
     Frame();
-    engine::AppFocus::Reset();
-    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = event;
-        SDL_PushEvent(&e);
-    }
-    Frame();
+    SDL_SetEventFilter(nullptr, nullptr);
     engine::AppFocus::BeginFrame();
     EXPECT_TRUE(engine::AppFocus::focused());
     // Its visibility still decides the drawing.
@@ -198,8 +220,7 @@ TEST_F(SdlPlatformTest, AWindowThatDoesNotReportFocusLeavesItAlone) {
 // On a phone SDL may block the loop at the pump after the background notices: the poll stops
 // there, so the frame that raises the change runs first.
 TEST_F(SdlPlatformTest, ThePollStopsAfterThePhonesBackgroundNotice) {
-    Frame();
-    engine::AppFocus::Reset();
+    StartWithPushedWindowEventsOnly();
     SDL_Event e{};
     for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}) {
         e.type = type;
@@ -215,6 +236,7 @@ TEST_F(SdlPlatformTest, ThePollStopsAfterThePhonesBackgroundNotice) {
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape)) << "taken in the same poll";
     Frame();
     EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
+    SDL_SetEventFilter(nullptr, nullptr);
     engine::AppFocus::Reset();
 }
 
