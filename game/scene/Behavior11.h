@@ -10,7 +10,7 @@ namespace game {
 
 // A track object that depends on the finished tutorial: until then it stands `distance`
 // further back along x; afterwards it stays and hides its child "Tutorial". The numbered name
-// is the game's own: kept.
+// is kept on purpose: scenes name the type.
 class Behavior11 : public engine::Component {
 public:
     float distance = 10.0f;
