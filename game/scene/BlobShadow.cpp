@@ -32,14 +32,19 @@ void BlobShadow::Awake() {
     if (!engine::Engine::Get().renderEnabled) SetEnabled(false);
 }
 
+void BlobShadow::Start() {
+    renderer_ = gameObject()->GetComponent<engine::MeshRenderer>();
+    if (engine::Transform* owner = transform()->parent())
+        if (engine::Transform* model = owner->Find("Model")) model_ = model->gameObject();
+}
+
 void BlobShadow::LateUpdate() {
     engine::Transform* self = transform();
     engine::Transform* owner = self->parent();
-    auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+    engine::MeshRenderer* renderer = renderer_.Get();
     if (!owner || !renderer) return;
     // Gone with the hero's model when he explodes.
-    const engine::Transform* model = owner->Find("Model");
-    if (model && !model->gameObject()->activeSelf()) {
+    if (const engine::GameObject* model = model_.Get(); model && !model->activeSelf()) {
         renderer->SetEnabled(false);
         return;
     }

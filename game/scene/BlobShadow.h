@@ -4,6 +4,8 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class GameObject;
+class MeshRenderer;
 class Transform;
 template <class T> class TypeBuilder;
 }  // namespace engine
@@ -25,7 +27,12 @@ public:
     static void Reflect(engine::TypeBuilder<BlobShadow>& t);
 
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
+
+private:
+    engine::Ref<engine::MeshRenderer> renderer_;
+    engine::Ref<engine::GameObject> model_;
 };
 
 }  // namespace game
