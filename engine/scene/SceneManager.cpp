@@ -229,11 +229,18 @@ GameObject* SceneManager::FindWithTag(const std::string& tag) const {
     return nullptr;
 }
 
+namespace {
+// An inactive object hides its whole subtree, so the walk stops there.
+void CollectTagged(GameObject& g, const std::string& tag, std::vector<GameObject*>& out) {
+    if (!g.activeSelf()) return;
+    if (g.tag == tag) out.push_back(&g);
+    for (const auto& c : g.transform().childrenStorage()) CollectTagged(*c, tag, out);
+}
+}  // namespace
+
 std::vector<GameObject*> SceneManager::FindAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    VisitAll([&](GameObject& g) {
-        if (g.tag == tag && g.activeInHierarchy()) out.push_back(&g);
-    });
+    for (const auto& r : roots_) CollectTagged(*r, tag, out);
     return out;
 }
 

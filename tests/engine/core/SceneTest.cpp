@@ -62,6 +62,31 @@ TEST_F(SceneTest, FindByNameAndTagSkipsInactive) {
     EXPECT_EQ(Probe::journal.back(), "hidden:Awake");
 }
 
+TEST_F(SceneTest, FindAllWithTagListsActiveObjectsRootsInOrderEachSubtreeDepthFirst) {
+    auto& sm = SceneManager::Instance();
+    auto make = [&](const char* name, engine::GameObject* parent, bool tagged) {
+        engine::GameObject* g = sm.CreateObject(name, parent ? &parent->transform() : nullptr);
+        if (tagged) g->tag = "Hit";
+        return g;
+    };
+    engine::GameObject* a = make("a", nullptr, true);
+    engine::GameObject* a1 = make("a1", a, false);
+    make("a1x", a1, true);
+    make("a2", a, true);
+    engine::GameObject* off = make("off", nullptr, false);
+    make("underOff", off, true);
+    off->SetActive(false);
+    engine::GameObject* b = make("b", nullptr, true);
+    engine::GameObject* bOff = make("bOff", b, true);
+    make("underBOff", bOff, true);
+    bOff->SetActive(false);
+    make("b2", b, true);
+    std::vector<std::string> names;
+    for (engine::GameObject* g : sm.FindAllWithTag("Hit")) names.push_back(g->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a1x", "a2", "b", "b2"}));
+    EXPECT_TRUE(sm.FindAllWithTag("Nothing").empty());
+}
+
 TEST_F(SceneTest, InstantiatedTemplateReferencesPointIntoTheNewCopy) {
     auto& sm = SceneManager::Instance();
     engine::GameObject* a = sm.Instantiate("Templates/Box");
