@@ -15,11 +15,57 @@
 
 namespace engine {
 
+// A component's or a transform's fields in the file's order, their reflected fields looked
+// up once for the type they were last applied to.
+struct SceneLoader::PreparedFields {
+    struct Write {
+        const std::string* key = nullptr;
+        const nlohmann::json* value = nullptr;
+        bool enabled = false;
+    };
+    const nlohmann::json* json = nullptr;
+    std::vector<Write> writes;
+    mutable const TypeInfo* resolvedFor = nullptr;
+    mutable bool resolved = false;
+    mutable std::vector<const FieldInfo*> fields;
+};
+
+// One object of a template, with its name and its path for error lines worked out.
+struct SceneLoader::PreparedObject {
+    const nlohmann::json* json = nullptr;
+    // As the object is named when built; for a template copy, empty keeps the template's name.
+    std::string name;
+    // Its name once built, and its path from the file's root.
+    std::string builtName;
+    std::string path;
+    bool rect = false;
+    std::shared_ptr<const PreparedTemplate> tpl;
+    std::unique_ptr<PreparedFields> transform, rectFields;
+    const nlohmann::json *tag = nullptr, *layer = nullptr, *active = nullptr, *overrides = nullptr;
+    struct Part {
+        const TypeInfo* info = nullptr;
+        const std::string* type = nullptr;
+        PreparedFields fields;
+    };
+    std::vector<Part> components;
+    std::vector<PreparedObject> children;
+};
+
+struct SceneLoader::PreparedTemplate {
+    std::string path;
+    // Holds the parsed JSON the prepared form points into.
+    std::shared_ptr<const nlohmann::json> json;
+    PreparedObject root;
+    // Template copies nested below its contents, at most.
+    int depthBelow = 0;
+};
+
 namespace {
 struct CachedTemplate {
-    std::unique_ptr<nlohmann::json> json;
+    std::shared_ptr<const nlohmann::json> json;
     // Kept when unused templates are released.
     int pins = 0;
+    std::shared_ptr<const SceneLoader::PreparedTemplate> prepared;
 };
 std::map<std::string, CachedTemplate>& Cache() {
     static std::map<std::string, CachedTemplate> cache;
@@ -74,7 +120,191 @@ const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
         Log::Error("loader: {}: not a valid object file", file);
         return nullptr;
     }
-    return (cache[path].json = std::make_unique<nlohmann::json>(std::move(j))).get();
+    return (cache[path].json = std::make_shared<const nlohmann::json>(std::move(j))).get();
+}
+
+bool& SceneLoader::usePreparedTemplates() {
+    static bool use = true;
+    return use;
+}
+
+uint64_t& SceneLoader::preparedCopies() {
+    static uint64_t copies = 0;
+    return copies;
+}
+
+namespace {
+// The member `key` of an object, or nullptr.
+const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+void PrepareFields(const nlohmann::json& fields, SceneLoader::PreparedFields& out) {
+    out.json = &fields;
+    if (!fields.is_object()) return;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key() == "type") continue;
+        out.writes.push_back({&it.key(), &it.value(), it.key() == "enabled"});
+    }
+}
+}  // namespace
+
+bool SceneLoader::PrepareObject(const nlohmann::json& j, const std::string& parentPath, int level, PreparedObject& out,
+                                int& depthBelow) {
+    if (!j.is_object()) return false;
+    out.json = &j;
+    const auto tplIt = j.find("template");
+    const bool isTemplate = tplIt != j.end();
+    out.name = isTemplate ? "" : "GameObject";
+    if (auto it = j.find("name"); it != j.end()) {
+        if (!it->is_string()) return false;
+        out.name = it->get<std::string>();
+    }
+    if (isTemplate) {
+        if (!tplIt->is_string() || level >= kMaxTemplateDepth) return false;
+        out.tpl = Prepare(tplIt->get<std::string>(), level + 1);
+        if (!out.tpl) return false;
+        depthBelow = std::max(depthBelow, 1 + out.tpl->depthBelow);
+        out.builtName = out.name.empty() ? out.tpl->root.builtName : out.name;
+    } else {
+        out.builtName = out.name;
+        out.rect = j.contains("rect");
+        if (auto comps = j.find("components"); comps != j.end()) {
+            if (!comps->is_array()) return false;
+            for (const auto& cj : *comps) {
+                auto type = cj.is_object() ? cj.find("type") : cj.end();
+                if (!cj.is_object() || type == cj.end() || !type->is_string()) return false;
+                const TypeInfo* info = TypeRegistry::Instance().Find(type->get_ref<const std::string&>());
+                if (!info || !info->create) return false;
+                PreparedObject::Part& part = out.components.emplace_back();
+                part.info = info;
+                part.type = &type->get_ref<const std::string&>();
+                PrepareFields(cj, part.fields);
+            }
+        }
+    }
+    out.path = parentPath.empty() ? out.builtName : parentPath + "/" + out.builtName;
+    out.tag = Member(j, "tag");
+    out.layer = Member(j, "layer");
+    out.active = Member(j, "active");
+    if (isTemplate) out.overrides = Member(j, "overrides");
+    if (auto t = j.find("transform"); t != j.end()) PrepareFields(*t, *(out.transform = std::make_unique<PreparedFields>()));
+    if (auto r = j.find("rect"); r != j.end()) PrepareFields(*r, *(out.rectFields = std::make_unique<PreparedFields>()));
+    if (auto kids = j.find("children"); kids != j.end()) {
+        if (!kids->is_array()) return false;
+        out.children.reserve(kids->size());
+        for (const auto& cj : *kids)
+            if (!PrepareObject(cj, out.path, level, out.children.emplace_back(), depthBelow)) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::Prepare(const std::string& path, int level) {
+    // Only templates already parsed: parsing here could log a broken file a second time.
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it == cache.end() || !it->second.json) return nullptr;
+    if (it->second.prepared) {
+        if (level + it->second.prepared->depthBelow > kMaxTemplateDepth) return nullptr;
+        return it->second.prepared;
+    }
+    auto prepared = std::make_shared<PreparedTemplate>();
+    prepared->path = path;
+    prepared->json = it->second.json;
+    if (!PrepareObject(*prepared->json, "", level, prepared->root, prepared->depthBelow)) return nullptr;
+    // Preparing nested templates may not touch the cache's map, but look it up again anyway.
+    if (auto again = Cache().find(path); again != Cache().end() && again->second.json == prepared->json)
+        again->second.prepared = prepared;
+    return prepared;
+}
+
+std::vector<GameObject*> SceneLoader::BuildTemplate(const std::string& path, const nlohmann::json& j, Transform* parent) {
+    std::shared_ptr<const PreparedTemplate> prepared;
+    if (usePreparedTemplates() && TemplateDepth() == 0) prepared = Prepare(path, 0);
+    if (!prepared || prepared->json.get() != &j) return Build(j, parent);
+    ++preparedCopies();
+    std::vector<GameObject*> out;
+    if (GameObject* g = BuildPreparedRoot(prepared->root, parent)) out.push_back(g);
+    return out;
+}
+
+GameObject* SceneLoader::BuildPreparedRoot(const PreparedObject& p, Transform* parent) {
+    GameObject* g = nullptr;
+    try {
+        g = BuildPrepared(p, parent);
+    } catch (const nlohmann::json::exception& e) {
+        Fail(e.what());
+    }
+    if (g) roots_.push_back(g);
+    return g;
+}
+
+GameObject* SceneLoader::BuildPrepared(const PreparedObject& p, Transform* parent) {
+    GameObject* obj = nullptr;
+    if (p.tpl) {
+        ++TemplateDepth();
+        SceneLoader inner(p.tpl->path);
+        GameObject* root = inner.BuildPreparedRoot(p.tpl->root, parent);
+        inner.ResolveReferences();
+        --TemplateDepth();
+        if (!inner.ok()) ++failures_;
+        if (!root) return nullptr;
+        obj = root;
+        if (!p.name.empty()) obj->name = p.name;
+        objectPath_ = p.path;
+        ApplyCommon(*obj, *p.json, &p);
+        if (p.overrides) ApplyOverrides(*obj, *p.overrides);
+    } else {
+        objectPath_ = p.path;
+        SetField();
+        auto owned = std::make_unique<GameObject>(p.name, p.rect);
+        obj = owned.get();
+        if (parent) parent->AdoptChild(std::move(owned));
+        else SceneManager::Instance().AdoptRoot(std::move(owned));
+        ApplyCommon(*obj, *p.json, &p);
+        for (const PreparedObject::Part& part : p.components) {
+            Component* c = obj->AddComponent(part.info->create());
+            ApplyPreparedFields(*c, part.fields, *part.type);
+        }
+    }
+    for (const PreparedObject& child : p.children) BuildPrepared(child, &obj->transform());
+    return obj;
+}
+
+void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepared, const std::string& typeName) {
+    if (!prepared.json->is_object()) return ApplyComponentFields(c, *prepared.json, typeName);
+    const TypeInfo* info = c.typeInfo();
+    if (!prepared.resolved || prepared.resolvedFor != info) {
+        prepared.fields.assign(prepared.writes.size(), nullptr);
+        for (size_t i = 0; i < prepared.writes.size(); ++i) {
+            if (prepared.writes[i].enabled) continue;
+            const FieldInfo*& f = prepared.fields[i];
+            for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(*prepared.writes[i].key);
+        }
+        prepared.resolvedFor = info;
+        prepared.resolved = true;
+    }
+    for (size_t i = 0; i < prepared.writes.size(); ++i) {
+        const PreparedFields::Write& w = prepared.writes[i];
+        if (w.enabled) {
+            if (w.value->is_boolean()) c.SetEnabled(w.value->get<bool>());
+            else Fail("\"enabled\" must be true or false");
+            continue;
+        }
+        SetField(typeName, *w.key);
+        if (const FieldInfo* f = prepared.fields[i]; !f) {
+            Fail("unknown field");
+        } else {
+            try {
+                f->read(c, *w.value, *this);
+            } catch (const nlohmann::json::exception& e) {
+                Fail(e.what());
+            }
+        }
+        SetField();
+    }
 }
 
 void SceneLoader::PinTemplate(const std::string& path) { Pin(path, 1, 0); }
@@ -222,26 +452,38 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent,
     return obj;
 }
 
-void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j) {
-    if (j.contains("tag")) {
-        if (j["tag"].is_string()) obj.tag = j["tag"].get<std::string>();
+void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared) {
+    const nlohmann::json* tag = prepared ? prepared->tag : Member(j, "tag");
+    if (tag) {
+        if (tag->is_string()) obj.tag = tag->get<std::string>();
         else Fail("\"tag\" must be text");
     }
-    if (j.contains("layer")) {
-        const auto& l = j["layer"];
+    if (const nlohmann::json* layer = prepared ? prepared->layer : Member(j, "layer")) {
+        const auto& l = *layer;
         if (int n = -1; l.is_number_integer() && NumberFits(l, n) && n >= 0 && n < 32) obj.layer = n;
         else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0)
             obj.layer = Layers::NameToLayer(l.get<std::string>());
         else Fail("unknown layer " + l.dump());
     }
     for (const char* key : {"transform", "rect"}) {
-        if (!j.contains(key)) continue;
+        const PreparedFields* fields = nullptr;
+        const nlohmann::json* values = nullptr;
+        if (prepared) fields = key[0] == 't' ? prepared->transform.get() : prepared->rectFields.get();
+        else values = Member(j, key);
+        if (!fields && !values) continue;
         SetField(key);
-        ApplyComponentFields(obj.transform(), j[key], obj.transform().typeName());
+        Transform& t = obj.transform();
+        if (const TypeInfo* info = t.typeInfo(); fields && info) {
+            ApplyPreparedFields(t, *fields, info->name);
+        } else if (fields) {
+            ApplyPreparedFields(t, *fields, t.typeName());
+        } else {
+            ApplyComponentFields(t, *values, t.typeName());
+        }
         SetField();
     }
-    if (j.contains("active")) {
-        if (j["active"].is_boolean()) obj.SetActive(j["active"].get<bool>());
+    if (const nlohmann::json* active = prepared ? prepared->active : Member(j, "active")) {
+        if (active->is_boolean()) obj.SetActive(active->get<bool>());
         else Fail("\"active\" must be true or false");
     }
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,16 @@ public:
     // Builds every object of `objects` (an array) or the single object under `parent`.
     // Components get no lifecycle call here: the caller activates the roots afterwards.
     std::vector<GameObject*> Build(const nlohmann::json& objects, Transform* parent);
+    // Build for the template `path`, whose parsed JSON is `j` (from LoadTemplateJson). Its
+    // structure, component types, field names and nested templates are looked up once and
+    // kept with the parsed template, so a copy only creates objects and reads their values:
+    // the same objects, fields, references and errors as Build. JSON it cannot prepare so
+    // (malformed, or nesting a template not yet parsed) is built by Build.
+    std::vector<GameObject*> BuildTemplate(const std::string& path, const nlohmann::json& j, Transform* parent);
+    // Off: BuildTemplate always walks the JSON (tests compare the two).
+    static bool& usePreparedTemplates();
+    // Copies built from a prepared template so far (tests).
+    static uint64_t& preparedCopies();
     void ResolveReferences();
     bool ok() const { return failures_ == 0; }
 
@@ -38,11 +50,22 @@ public:
     // Drops the templates nobody pinned.
     static void ClearCache();
 
+    struct PreparedFields;
+    struct PreparedObject;
+    struct PreparedTemplate;
+
 private:
     GameObject* BuildGuarded(const nlohmann::json& j, Transform* parent);
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& path);
-    void ApplyCommon(GameObject& obj, const nlohmann::json& j);
+    void ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared = nullptr);
     void ApplyComponentFields(Component& c, const nlohmann::json& fields, const std::string& typeName);
+    GameObject* BuildPrepared(const PreparedObject& p, Transform* parent);
+    GameObject* BuildPreparedRoot(const PreparedObject& p, Transform* parent);
+    void ApplyPreparedFields(Component& c, const PreparedFields& fields, const std::string& typeName);
+    // The prepared form of a parsed template whose contents are built `level` templates deep.
+    static std::shared_ptr<const PreparedTemplate> Prepare(const std::string& path, int level);
+    static bool PrepareObject(const nlohmann::json& j, const std::string& parentPath, int level, PreparedObject& out,
+                              int& depthBelow);
     void ApplyOverrides(GameObject& root, const nlohmann::json& overrides);
 
     std::string source_;

@@ -157,7 +157,7 @@ GameObject* SceneManager::Instantiate(const std::string& templatePath, Transform
     SceneLoader loader(templatePath);
     {
         BuildScope scope;
-        built = loader.Build(*j, parent);
+        built = loader.BuildTemplate(templatePath, *j, parent);
         loader.ResolveReferences();
     }
     if (built.empty()) return nullptr;
