@@ -32,7 +32,43 @@ void Texture::Upload(int width, int height, Format format, const uint8_t* pixels
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!smooth) return;
+    // The mip levels are made here rather than by glGenerateMipmap: a software driver compiles
+    // a blit program for each texture format the first time, tens of milliseconds in one frame.
+    const int channels = format == Format::Rgba ? 4 : 1;
+    std::vector<uint8_t> level;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        level = HalfSize(mip == 1 ? pixels : level.data(), width, height, channels);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        if (format == Format::Rgba) {
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        }
+    }
+}
+
+std::vector<uint8_t> Texture::HalfSize(const uint8_t* pixels, int width, int height, int channels) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    // A side of one texel stays one texel: its blocks are 2x1 or 1x2.
+    const int stepX = width > 1 ? 1 : 0, stepY = height > 1 ? 1 : 0;
+    const auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                                                static_cast<size_t>(channels) +
+                                            static_cast<size_t>(c)]);
+    };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels));
+    size_t i = 0;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y * 2 * stepY, y1 = y0 + stepY;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * 2 * stepX, x1 = x0 + stepX;
+            for (int c = 0; c < channels; ++c)
+                out[i++] = static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+        }
+    }
+    return out;
 }
 
 bool Texture::LoadImage(const std::string& encoded, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,10 @@ public:
     // (texture untouched) when they cannot be decoded.
     bool LoadImage(const std::string& encoded, std::string& error);
     void Bind(int unit) const;
+
+    // The next smaller mip level of an image of `channels` bytes a pixel: each texel the
+    // rounded mean of the 2x2 block under it (an odd last row or column is left out).
+    static std::vector<uint8_t> HalfSize(const uint8_t* pixels, int width, int height, int channels);
 
     unsigned id() const { return id_; }
     int width() const { return width_; }

@@ -202,6 +202,23 @@ TEST_F(RendererGlTest, TexturesAreUprightOnScreen) {
     ExpectNear(At(static_cast<int>(bottom.x), static_cast<int>(bottom.y)), {0, 0, 1}, 0.05f, "lower half");
 }
 
+TEST_F(RendererGlTest, AFarTexturedQuadShowsItsTextureFromTheSmallMipLevels) {
+    // 64 x 64 texels on a few pixels: sampled from the small levels, which must all be there.
+    const auto root = dataDir / "assets";
+    std::filesystem::create_directories(root / "Textures");
+    std::vector<uint8_t> png(64 * 64 * 4);
+    for (size_t i = 0; i < png.size(); i += 4) png[i + 1] = png[i + 3] = 255;
+    ASSERT_TRUE(stbi_write_png((root / "Textures/Green.png").c_str(), 64, 64, 4, png.data(), 64 * 4));
+    auto roots = engine::AssetFiles::roots();
+    engine::AssetFiles::SetRoots({root});
+    MeshRenderer* q = Add("quad", {0, 0, 0}, {1, 1, 1, 1});
+    q->texture = "Textures/Green.png";
+    q->transform()->SetLocalScale({0.25f, 0.25f, 1});
+    Draw();
+    engine::AssetFiles::SetRoots(roots);
+    ExpectNear(At(kWidth / 2, kHeight / 2), {0, 1, 0}, 0.05f, "centre");
+}
+
 TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
     const auto root = dataDir / "assets";
     std::filesystem::create_directories(root / "Textures");
