@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +16,8 @@
 // Start of the `jetstride` process to an interactive title screen (its first button takes
 // clicks): a fresh data folder, a script that waits for the buttons to switch on and quits.
 // Headless, and in a window (under Xvfb when DISPLAY is set, else SDL's offscreen driver).
-// Wall time of the whole process, exit included; the peak memory of the child.
+// Wall time from the fork to the game's "quit" line, logged in the frame whose check found the
+// title taking clicks; beside it the whole process, exit included, and the child's peak memory.
 
 namespace {
 
@@ -27,7 +30,9 @@ fs::path Executable() {
 }
 
 struct Launch {
-    double ms = 0.0;
+    double ms = 0.0;  // to the interactive title
+    double withExitMs = 0.0;
+    bool interactive = false;
     double peakMb = 0.0;
     int status = -1;
 };
@@ -42,9 +47,14 @@ Launch Start(bool headless) {
     if (headless) args.push_back("--headless");
 
     Launch r;
+    int log[2];
+    if (pipe(log) != 0) return r;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        close(log[0]);
+        dup2(log[1], STDERR_FILENO);
+        close(log[1]);
         if (!headless) {
             const char* display = std::getenv("DISPLAY");
             if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -57,10 +67,26 @@ Launch Start(bool headless) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(log[1]);
+    const auto since = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The log arrives line by line (flushed at info); read it to the end so the child never blocks.
+    FILE* lines = fdopen(log[0], "r");
+    char line[4096];
+    bool interactive = false;
+    while (lines && std::fgets(line, sizeof line, lines)) {
+        if (!interactive && std::strstr(line, "] quit")) {
+            interactive = true;
+            r.ms = since();
+        }
+    }
+    if (lines) std::fclose(lines);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.withExitMs = since();
+    r.interactive = interactive;
     r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     fs::remove_all(dir);
@@ -69,12 +95,16 @@ Launch Start(bool headless) {
 
 void Run(benchmark::State& state, bool headless) {
     Launch last;
+    double withExit = 0.0;
     for (auto _ : state) {
         last = Start(headless);
         state.SetIterationTime(last.ms / 1e3);
+        withExit += last.withExitMs;
         if (last.status != 0) state.SkipWithError("the title screen did not take clicks (see the game's log)");
+        else if (!last.interactive) state.SkipWithError("the game never logged its \"quit\" line");
     }
     state.counters["peak_rss_mb"] = last.peakMb;
+    state.counters["with_exit_ms"] = benchmark::Counter(withExit, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartToInteractiveTitleHeadless(benchmark::State& state) { Run(state, true); }

@@ -165,7 +165,11 @@ int App::Run() {
                 Log::Error("scenario failed: {}", scenario_->failure());
                 return 1;
             }
-            if (scenario_->quitRequested() || scenario_->finished()) break;
+            if (scenario_->quitRequested()) {
+                Log::Info("quit");
+                break;
+            }
+            if (scenario_->finished()) break;
         }
         const double start = platform_->Now();
         if (!platform_->PollEvents()) break;

@@ -40,6 +40,7 @@ public:
     ~SdlPlatform() override {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
+        if (libraryLoaded_) SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -55,6 +56,12 @@ public:
                             settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // SDL's X11 driver opens a throwaway context to read the GL extensions when it loads
+        // the library; left multisampled (by this call's attributes or the last window's), that
+        // costs a software driver about 60 ms more. The window's own context is asked for below.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        libraryLoaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -216,6 +223,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     FingerPointers fingers_;
+    bool libraryLoaded_ = false;
     bool hidden_ = false;
     bool reportsFocus_ = true, hasFocus_ = true, reportedFocus_ = true;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
