@@ -17,7 +17,8 @@
 // level select, level select to stage 1 and the stage back to the shop. A round trip headless
 // beside as many idle title frames (the difference is what a change costs on top of its
 // slides), and the worst frame of every change, headless and in a window (a fresh game each
-// repetition, so every change is a first visit). Frame times are wall time.
+// repetition, so every change is a first visit); in a window also the worst of the title's
+// frames before the first change, after its first. Frame times are wall time.
 
 namespace {
 
@@ -127,7 +128,11 @@ void BM_MenuFlowWorstFrameWindowed(benchmark::State& state) {
             return;
         }
         engine::SceneManager::Instance().LoadSceneNow("TitleScreen");
-        for (int i = 0; i < 30; ++i) g.Frame();
+        // The title's frames after its first: the renderer's warm-up draws land here.
+        g.Frame();
+        double title = 0.0;
+        for (int i = 1; i < 30; ++i) title = std::max(title, g.Frame());
+        state.counters["title_frames_worst_ms"] = title;
         RunFlow(state, [&g] { return g.Frame(); });
     }
 }

@@ -98,6 +98,18 @@ void ParticleRenderer::Draw(const glm::mat4& view, const glm::mat4& projection, 
                             RenderStats& stats) {
     Gather(view, layerMask, instances_);
     if (instances_.empty()) return;
+    Submit(view, projection);
+    ++stats.drawCalls;
+    stats.particles += static_cast<int>(instances_.size());
+}
+
+void ParticleRenderer::WarmUp() {
+    instances_.assign(1, Instance{glm::vec3(0.0f), 1.0f, glm::vec4(1.0f)});
+    Submit(glm::mat4(1.0f), glm::mat4(1.0f));
+    instances_.clear();
+}
+
+void ParticleRenderer::Submit(const glm::mat4& view, const glm::mat4& projection) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t bytes = instances_.size() * sizeof(Instance);
@@ -114,8 +126,6 @@ void ParticleRenderer::Draw(const glm::mat4& view, const glm::mat4& projection, 
     shader_.Set("uView", view);
     shader_.Set("uProjection", projection);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-    ++stats.drawCalls;
-    stats.particles += static_cast<int>(instances_.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

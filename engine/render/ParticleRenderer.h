@@ -27,7 +27,13 @@ public:
     // The visible particles of the enabled systems, farthest first (exposed for tests).
     static void Gather(const glm::mat4& view, uint32_t layerMask, std::vector<Instance>& out);
 
+    // One draw in the state Draw uses (see SceneRenderer::WarmUp).
+    void WarmUp();
+
 private:
+    // Uploads instances_ and draws them.
+    void Submit(const glm::mat4& view, const glm::mat4& projection);
+
     ShaderProgram shader_;
     unsigned vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;

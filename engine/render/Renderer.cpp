@@ -39,6 +39,9 @@ bool Renderer::Init(std::string& error) {
 void Renderer::DrawFrame() {
     RenderStats frame;
     glViewport(0, 0, Screen::width(), Screen::height());
+    // The title's start-up goes first; one warm-up draw a frame after it, so the first frame of
+    // a 3D scene does not compile them all at once.
+    if (warmUpStep_ < kWarmUpSteps && ++framesDrawn_ > kWarmUpAfterFrames) WarmUp(warmUpStep_++);
     const auto cameras = Camera::allCameras();
     if (cameras.empty() && !warnedNoCamera_) {
         warnedNoCamera_ = true;
@@ -50,6 +53,16 @@ void Renderer::DrawFrame() {
     }
     if (UiSystem* ui = UiSystem::Current()) ui_.Draw(ui->Layout(), textures_, frame);
     stats() = frame;
+}
+
+void Renderer::WarmUp(int step) {
+    // An empty scissor: the draw runs the driver's work for its state and touches no pixel.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    if (step < SceneRenderer::kWarmUpSteps) scene_.WarmUp(step, textures_);
+    else particles_.WarmUp();
+    glDisable(GL_SCISSOR_TEST);
+    glScissor(0, 0, Screen::width(), Screen::height());
 }
 
 void Renderer::Preload() {

@@ -26,12 +26,22 @@ public:
     // What the last frame drew.
     static RenderStats& stats();
 
+    // The warm-up draws (one a frame, after the first frames): every 3D state, particles last.
+    static constexpr int kWarmUpSteps = SceneRenderer::kWarmUpSteps + 1;
+    // A quarter second at 60 frames a second: start-up draws its first screens undisturbed.
+    static constexpr int kWarmUpAfterFrames = 15;
+
 private:
+    // The driver's first-use work for one 3D draw state, off screen.
+    void WarmUp(int step);
+
     SceneRenderer scene_;
     ParticleRenderer particles_;
     UiRenderer ui_;
     TextureCache textures_;
     bool warnedNoCamera_ = false;
+    int framesDrawn_ = 0;
+    int warmUpStep_ = 0;
 };
 
 }  // namespace engine

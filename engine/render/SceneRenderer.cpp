@@ -167,24 +167,12 @@ void SceneRenderer::Draw(Camera& camera, TextureCache& textures, RenderStats& st
     meshShader_.Set("uFogParams",
                     glm::vec3(lighting.fogDensity, lighting.fogStartDistance, lighting.fogEndDistance));
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    BeginMeshes();
     bool blending = false;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
     for (const DrawBatch& b : queue_.batches()) {
         if (b.transparent != blending) {
             blending = b.transparent;
-            if (blending) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
+            SetBlending(blending);
         }
         // View space is mirrored against the world (the camera looks down +Z), so front faces
         // turn clockwise on screen; a mirrored instance flips that once more.
@@ -195,10 +183,56 @@ void SceneRenderer::Draw(Camera& camera, TextureCache& textures, RenderStats& st
         ++stats.drawCalls;
         ++stats.meshBatches;
     }
+    EndMeshes();
+}
+
+void SceneRenderer::BeginMeshes() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    SetBlending(false);
+}
+
+void SceneRenderer::SetBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void SceneRenderer::EndMeshes() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::WarmUp(int step, TextureCache& textures) {
+    if (step == 0) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        skyShader_.Use();
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        return;
+    }
+    // An untextured mesh, opaque then blended.
+    const InstanceData one;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    instanceCapacity_ = std::max(instanceCapacity_, sizeof one);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof one, &one);
+    meshShader_.Use();
+    textures.white().Bind(0);
+    BeginMeshes();
+    SetBlending(step == 2);
+    meshes_.front()->DrawInstanced(instanceBuffer_, 0, 1);
+    EndMeshes();
 }
 
 }  // namespace engine

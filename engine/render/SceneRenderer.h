@@ -26,8 +26,17 @@ public:
     const glm::mat4& view() const { return view_; }
     const glm::mat4& projection() const { return projection_; }
 
+    // Draws once in one of the states Draw uses (the sky, meshes opaque and blended), so a
+    // driver that compiles its code for a state at its first draw does so now. The caller keeps
+    // the draw off the screen (an empty scissor).
+    static constexpr int kWarmUpSteps = 3;
+    void WarmUp(int step, TextureCache& textures);
+
 private:
     void Clear(const Camera& camera, RenderStats& stats);
+    void BeginMeshes();
+    void SetBlending(bool on);
+    void EndMeshes();
     void UploadInstances();
 
     ShaderProgram meshShader_, skyShader_;

@@ -219,6 +219,24 @@ TEST_F(RendererGlTest, AFarTexturedQuadShowsItsTextureFromTheSmallMipLevels) {
     ExpectNear(At(kWidth / 2, kHeight / 2), {0, 1, 0}, 0.05f, "centre");
 }
 
+TEST_F(RendererGlTest, TheWarmUpDrawsTouchNoPixelAndCountNoDrawCall) {
+    // No camera, as on a title screen: nothing repaints what the warm-up might leave.
+    camera->gameObject()->SetActive(false);
+    engine::Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(error)) << error;
+    std::vector<uint8_t> first;
+    for (int frame = 0; frame < engine::Renderer::kWarmUpAfterFrames + engine::Renderer::kWarmUpSteps + 1; ++frame) {
+        platform->BeginDraw();
+        fresh.DrawFrame();
+        EXPECT_EQ(engine::Renderer::stats().drawCalls, 0) << "frame " << frame;
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform->ReadPixels(pixels, w, h));
+        if (frame == 0) first = pixels;
+        EXPECT_TRUE(pixels == first) << "frame " << frame << " differs from the first";
+    }
+}
+
 TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
     const auto root = dataDir / "assets";
     std::filesystem::create_directories(root / "Textures");
