@@ -119,7 +119,8 @@ def main():
         r = find(start, f"BM_StartToInteractiveTitle{name}")
         ms = time_ms(r)
         row("startup_bench", what + f"; peak {fmt(num(r, 'peak_rss_mb'), ' MB', 0)}", "<= 250 ms", "-",
-            fmt(ms, " ms", 0), None if ms is None else ms <= 250.0)
+            f"{fmt(ms, ' ms', 0)} ({fmt(num(r, 'with_exit_ms'), ' ms', 0)} with exit)",
+            None if ms is None else ms <= 250.0)
 
     for name in ("Headless", "Windowed"):
         r = find(scene, f"BM_MenuFlowWorstFrame{name}")
@@ -127,12 +128,24 @@ def main():
         parts = ", ".join(f"{k.replace('_worst_ms', '').replace('_', ' ')} {fmt(num(r, k), '', 1)}"
                           for k in ("title_to_shop_worst_ms", "shop_to_select_worst_ms",
                                     "select_to_stage_worst_ms", "stage_to_shop_worst_ms"))
+        title = num(r, "title_frames_worst_ms")
+        if title is not None:
+            parts += f"; title's own frames {fmt(title, '', 1)}"
+            w = max(w, title) if w is not None else title
         row("scene_change_bench", f"worst frame of a scene change, {name.lower()} ({parts})",
             "<= 20 ms" if name == "Windowed" else "-", "-", fmt(w, " ms", 1),
             (None if w is None else w <= 20.0) if name == "Windowed" else None)
     trip, idle = find(scene, "BM_SceneRoundTrip"), find(scene, "BM_IdleFramesOfARoundTrip")
     row("scene_change_bench", "title to shop and back, headless, beside as many idle frames", "-",
         fmt(time_ms(idle), " ms (idle)", 2), fmt(time_ms(trip), " ms", 2), None)
+
+    t = find(load(results, "track_piece_bench"), "BM_Stage1TrackPieceFrames")
+    for kind, what in (("build", "builds a track piece"), ("destroy", "destroys a track piece"),
+                       ("other", "neither (the other running frames)")):
+        mx = num(t, f"{kind}_max_ms")
+        row("track_piece_bench", f"stage 1 frame that {what}: p50 / p90 / max ({fmt(num(t, kind + '_frames'), '', 0)} frames)",
+            "max <= 0.3 ms", "-", f"{fmt(num(t, kind + '_p50_ms'), '', 3)} / {fmt(num(t, kind + '_p90_ms'), '', 3)} / "
+            f"{fmt(mx, ' ms', 3)}", None if mx is None else mx <= 0.3)
 
     for name, what in (("Demo", "the engine demo"), ("Shop", "the shop"), ("Stage1", "stage 1")):
         r = find(render, f"BM_Draw{name}Frame")
