@@ -8,6 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <cstring>
+#include <typeinfo>
+
 namespace engine {
 
 void Transform::Reflect(TypeBuilder<Transform>& t) {
@@ -16,7 +19,80 @@ void Transform::Reflect(TypeBuilder<Transform>& t) {
     t.Field("scale", &Transform::localScale_);
 }
 
-Transform::~Transform() { ++changeCount; }
+Transform::~Transform() {
+    ++changeCount;
+    if (watchedSlot_ != ~size_t{0}) watchedChanges_[watchedSlot_] = nullptr;
+    if (watchedBelow_ > 0) watchedLost_ = true;
+    // Descendants went first and took their own watches.
+    if (watches_ > 0 && parent_) parent_->AddWatchedBelow(-watches_);
+}
+
+void Transform::SetParentPointer(Transform* p) {
+    if (parent_ && watchedBelow_) parent_->AddWatchedBelow(-watchedBelow_);
+    parent_ = p;
+    if (parent_ && watchedBelow_) parent_->AddWatchedBelow(watchedBelow_);
+    ++parentChanges;
+}
+
+void Transform::Watch(int delta) {
+    watches_ += delta;
+    AddWatchedBelow(delta);
+}
+
+void Transform::AddWatchedBelow(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+}
+
+void Transform::NoteWatchedChange() {
+    if (watchedBelow_ == 0 || watchedSlot_ != ~size_t{0}) return;
+    watchedSlot_ = watchedChanges_.size();
+    watchedChanges_.push_back(this);
+}
+
+bool Transform::TakeWatchedChanges(const void* reader, std::vector<Transform*>& out) {
+    const bool complete = reader == watchedReader_ && !watchedLost_;
+    watchedReader_ = reader;
+    watchedLost_ = false;
+    out.clear();
+    for (Transform* t : watchedChanges_) {
+        if (!t) continue;
+        t->watchedSlot_ = ~size_t{0};
+        out.push_back(t);
+    }
+    watchedChanges_.clear();
+    return complete;
+}
+
+bool Transform::Cacheable() const {
+    if (cacheable_ < 0) cacheable_ = typeid(*this) == typeid(Transform) ? 1 : 0;
+    return cacheable_ == 1;
+}
+
+uint64_t Transform::WorldStamp() const {
+    if (!Cacheable()) return ++lastStamp_;
+    WorldCache& w = world_;
+    // Nothing anywhere changed or moved since the last look.
+    if (w.stamp && w.wholeChain && w.seenChanges == changeCount && w.seenParents == parentChanges) return w.stamp;
+    const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
+    if (!w.stamp || w.version != version_ || w.parent != parent_ || w.parentStamp != parentStamp ||
+        std::memcmp(&w.localPosition, &localPosition_, sizeof localPosition_) != 0 ||
+        std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) != 0 ||
+        std::memcmp(&w.localScale, &localScale_, sizeof localScale_) != 0) {
+        w.stamp = ++lastStamp_;
+        w.version = version_;
+        w.parent = parent_;
+        w.parentStamp = parentStamp;
+        w.localPosition = localPosition_;
+        w.localRotation = localRotation_;
+        w.localScale = localScale_;
+        w.have = 0;
+    }
+    w.wholeChain = !parent_ || parent_->world_.wholeChain;
+    if (parent_ && !parent_->Cacheable()) w.wholeChain = false;
+    w.seenChanges = changeCount;
+    w.seenParents = parentChanges;
+    return w.stamp;
+}
 
 const glm::vec3& Transform::localPosition() const {
     RefreshLocal();
@@ -38,17 +114,39 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerDegrees(d)); }
 
+glm::mat4 Transform::LocalMatrix() const {
+    return glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+           glm::scale(glm::mat4(1.0f), localScale_);
+}
+
+// One part of the world pose: from the cache when it holds it, else worked out by `compute`.
+template <class T, class F>
+T Transform::Kept(uint8_t part, T WorldCache::*slot, F&& compute) const {
+    if (!Cacheable()) return compute();
+    WorldStamp();
+    if (!(world_.have & part)) {
+        world_.*slot = compute();
+        world_.have |= part;
+    }
+    return world_.*slot;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     RefreshLocal();
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    return Kept(WorldCache::kMatrix, &WorldCache::matrix,
+                [this] { return parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix(); });
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return Kept(WorldCache::kInverse, &WorldCache::inverse, [this] { return glm::inverse(localToWorldMatrix()); });
 }
 
 glm::vec3 Transform::position() const {
     RefreshLocal();
     if (!parent_) return localPosition_;
-    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+    return Kept(WorldCache::kPosition, &WorldCache::position, [this] {
+        return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+    });
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -56,7 +154,10 @@ void Transform::SetPosition(const glm::vec3& p) {
     else SetLocalPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)));
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    return Kept(WorldCache::kRotation, &WorldCache::rotation, [this] { return parent_->rotation() * localRotation_; });
+}
 
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -65,7 +166,10 @@ void Transform::SetRotation(const glm::quat& q) {
 glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerDegrees(d)); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return Kept(WorldCache::kScale, &WorldCache::scale, [this] { return parent_->lossyScale() * localScale_; });
+}
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }
 
@@ -136,6 +240,7 @@ void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     // Only the child and its subtree moved: the parent's other children keep their versions.
     Transform& t = child->transform();
     t.parent_ = this;
+    if (t.watchedBelow_) AddWatchedBelow(t.watchedBelow_);
     ++parentChanges;
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
@@ -147,7 +252,9 @@ std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
         if (it->get() == child) {
             auto out = std::move(*it);
             children_.erase(it);
-            out->transform().parent_ = nullptr;
+            Transform& t = out->transform();
+            t.parent_ = nullptr;
+            if (t.watchedBelow_) AddWatchedBelow(-t.watchedBelow_);
             ++parentChanges;
             return out;
         }
@@ -189,6 +296,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 void Transform::MarkChanged() {
     ++version_;
     ++changeCount;
+    NoteWatchedChange();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     void Rotate(const glm::vec3& eulerDegrees);
 
     glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::mat4 worldToLocalMatrix() const;
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -66,10 +67,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& childrenStorage() const { return children_; }
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
-    void SetParentPointer(Transform* p) {
-        parent_ = p;
-        ++parentChanges;
-    }
+    void SetParentPointer(Transform* p);
 
     // Bumped on every change of this transform or an ancestor.
     // Bumped whenever any transform changes or goes: lets a system skip its scan when nothing moved.
@@ -83,6 +81,18 @@ public:
         return v;
     }
 
+    // Engine internals: a watched transform (a static collider's) reports its changes and those
+    // of its ancestors. Watch(1) / Watch(-1) from the watcher; a transform that goes takes its
+    // watches with it.
+    void Watch(int delta);
+    int watches() const { return watches_; }
+    // Watches on this transform and its descendants.
+    int watchedBelow() const { return watchedBelow_; }
+    // Moves into `out` every transform with a watched subtree that changed since the last call
+    // (gone ones left out). False when the list can't be trusted by `reader` (another reader took
+    // the last one, or a watched transform went): it must then check everything it watches.
+    static bool TakeWatchedChanges(const void* reader, std::vector<Transform*>& out);
+
 protected:
     // Subclasses that derive the local position (RectTransform) refresh it here.
     virtual void RefreshLocal() const {}
@@ -93,9 +103,50 @@ protected:
     glm::vec3 localScale_{1.0f};
 
 private:
+    // The world pose, kept while this transform's local values, its parent and the parent's own
+    // cache stay as they were. Each part is computed on first use exactly as without a cache.
+    struct WorldCache {
+        enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
+        uint64_t stamp = 0;  // 0: nothing kept; else unique to one state of the inputs
+        uint64_t version = 0;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t seenChanges = 0;
+        uint64_t seenParents = 0;
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        uint8_t have = 0;
+        bool wholeChain = false;  // every ancestor is cached too
+        glm::mat4 matrix{1.0f};
+        glm::mat4 inverse{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    // A RectTransform derives its local position from the layout: never cached.
+    bool Cacheable() const;
+    // Validates the cache; the stamp of the state it holds (a fresh one when not cacheable).
+    uint64_t WorldStamp() const;
+    glm::mat4 LocalMatrix() const;
+    template <class T, class F>
+    T Kept(uint8_t part, T WorldCache::*slot, F&& compute) const;
+    void AddWatchedBelow(int delta);
+    void NoteWatchedChange();
+
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     uint64_t version_ = 0;
+    mutable WorldCache world_;
+    mutable int8_t cacheable_ = -1;
+    int watches_ = 0;
+    int watchedBelow_ = 0;
+    size_t watchedSlot_ = ~size_t{0};
+
+    static inline uint64_t lastStamp_ = 0;
+    static inline std::vector<Transform*> watchedChanges_;
+    static inline const void* watchedReader_ = nullptr;
+    static inline bool watchedLost_ = false;
 };
 
 }  // namespace engine

@@ -210,44 +210,90 @@ void PhysicsSystem::AddStatic(Collider& c) {
     auto s = std::make_unique<StaticShape>(c, world_->world());
     s->index = statics_.size();
     staticOf_[Key(c.handle())] = s.get();
+    staticsAt_.emplace(s->transform(), s.get());
     statics_.push_back(std::move(s));
 }
 
 void PhysicsSystem::RemoveStatic(Handle h) {
     auto it = staticOf_.find(Key(h));
     if (it == staticOf_.end()) return;
-    const size_t i = it->second->index;
+    StaticShape* s = it->second;
+    const size_t i = s->index;
     staticOf_.erase(it);
+    auto [from, to] = staticsAt_.equal_range(s->transform());
+    for (auto at = from; at != to; ++at)
+        if (at->second == s) {
+            staticsAt_.erase(at);
+            break;
+        }
     EraseAt(statics_, i);
 }
 
 void PhysicsSystem::SyncTransforms() {
     // Switching off always reports (OnDisable), so only a vanished collider is checked here.
     const uint64_t bodiesAt = Transform::parentChanges + Rigidbody::switchCount;
-    for (size_t i = 0; i < statics_.size();) {
-        StaticShape& s = *statics_[i];
-        Collider* c = s.collider().Get();
-        if (!c) {
-            RemoveStatic(s.collider().handle());
-            continue;
+    if (Transform::TakeWatchedChanges(this, changed_)) {
+        // Only the statics under what moved, in the order a full pass would meet them.
+        MovedStatics(changed_, moved_);
+        while (!moved_.empty()) {
+            size_t i = moved_.back();
+            moved_.pop_back();
+            const size_t before = statics_.size();
+            SyncStatic(i, bodiesAt);
+            // A vanished one was replaced by the last: that one is met here now, not at the end.
+            if (statics_.size() < before && i < statics_.size()) {
+                if (!moved_.empty() && moved_.front() == statics_.size()) moved_.erase(moved_.begin());
+                moved_.push_back(i);
+            }
         }
-        if (s.Unchanged()) {
-            ++i;
-            continue;
-        }
-        // A moved collider may have been put under a rigidbody: looked for once parents or
-        // rigidbodies changed since it was last found under none.
-        if (s.Sync(*c, false) && s.bodilessAt != bodiesAt) {
-            if (c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
-            else s.bodilessAt = bodiesAt;
-        }
-        ++i;
+    } else {
+        for (size_t i = 0; i < statics_.size();) SyncStatic(i, bodiesAt);
     }
     for (auto& b : bodies_) {
         Rigidbody* rb = b->rigidbody().Get();
         if (!rb || !rb->isActiveAndEnabled() || !b->SyncFromTransform(*rb))
             dirty_.push_back({b->rigidbody().handle(), true});
     }
+}
+
+void PhysicsSystem::MovedStatics(const std::vector<Transform*>& changed, std::vector<size_t>& out) const {
+    out.clear();
+    std::vector<const Transform*> open(changed.begin(), changed.end());
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        if (t->watches() > 0) {
+            auto [from, to] = staticsAt_.equal_range(t);
+            for (auto at = from; at != to; ++at) out.push_back(at->second->index);
+        }
+        for (const auto& child : t->childrenStorage())
+            if (child->transform().watchedBelow() > 0) open.push_back(&child->transform());
+    }
+    // Highest first: taken from the back.
+    std::sort(out.begin(), out.end(), std::greater<>());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// One static of the pass: dropped when its collider vanished (the last takes slot i), else
+// re-placed if its transform changed, then i moves on.
+void PhysicsSystem::SyncStatic(size_t& i, uint64_t bodiesAt) {
+    StaticShape& s = *statics_[i];
+    Collider* c = s.collider().Get();
+    if (!c) {
+        RemoveStatic(s.collider().handle());
+        return;
+    }
+    if (s.Unchanged()) {
+        ++i;
+        return;
+    }
+    // A moved collider may have been put under a rigidbody: looked for once parents or
+    // rigidbodies changed since it was last found under none.
+    if (s.Sync(*c, false) && s.bodilessAt != bodiesAt) {
+        if (c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
+        else s.bodilessAt = bodiesAt;
+    }
+    ++i;
 }
 
 }  // namespace engine

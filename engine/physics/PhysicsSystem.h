@@ -18,6 +18,7 @@ class MovingBody;
 class PhysicsWorld;
 class Rigidbody;
 class StaticShape;
+class Transform;
 struct RaycastHit;
 
 // Owns the Bullet world and keeps it in line with the scene. Each fixed step: new and removed
@@ -69,10 +70,16 @@ private:
     void RemoveStatic(Handle collider);
     void RemoveBody(Handle rb);
     void SyncTransforms();
+    // Indices of the statics on or under the transforms that changed, in order.
+    void MovedStatics(const std::vector<Transform*>& changed, std::vector<size_t>& out) const;
+    void SyncStatic(size_t& i, uint64_t bodiesAt);
 
     std::unique_ptr<PhysicsWorld> world_;
     std::vector<std::unique_ptr<StaticShape>> statics_;
     std::unordered_map<uint64_t, StaticShape*> staticOf_;
+    std::unordered_multimap<const Transform*, StaticShape*> staticsAt_;
+    std::vector<Transform*> changed_;
+    std::vector<size_t> moved_;
     std::vector<std::unique_ptr<MovingBody>> bodies_;
     std::unordered_map<uint64_t, MovingBody*> bodyOf_;
     // Collider -> the rigidbody whose body it is part of.

@@ -13,10 +13,13 @@ StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
     : world_(world), transform_(collider.transform()), object_(std::make_unique<btCollisionObject>()) {
     info_.colliders.emplace_back(&collider);
     object_->setUserPointer(&info_);
+    watched_ = collider.transform();
+    watched_->Watch(1);
     Rebuild(collider);
 }
 
 StaticShape::~StaticShape() {
+    if (Transform* t = watched_.Get()) t->Watch(-1);
     if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
 }
 

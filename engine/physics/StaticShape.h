@@ -34,6 +34,8 @@ public:
     void Rebuild(Collider& collider);
 
     const Ref<Collider>& collider() const { return info_.colliders.front(); }
+    // The collider's transform as it was made; may be gone (a key, not to be followed).
+    const Transform* transform() const { return transform_; }
     size_t index = 0;
     // When the collider was last found under no rigidbody (parents and rigidbodies as they stood).
     uint64_t bodilessAt = ~uint64_t{0};
@@ -43,6 +45,7 @@ private:
 
     btCollisionWorld& world_;
     const Transform* transform_;  // the collider's own, fixed for its object's life
+    Ref<Transform> watched_;      // the same, watched for changes while both live
     PhysicsObjectInfo info_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;

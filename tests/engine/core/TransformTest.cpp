@@ -1,9 +1,14 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <functional>
 
 using engine::SceneManager;
 
@@ -67,6 +72,81 @@ TEST_F(TransformTest, AChildAddedOrMovedChangesItsOwnSubtreesVersionsOnly) {
     next->transform().SetParent(nullptr);
     EXPECT_GT(nextTile->transform().version(), underSpawner);
     EXPECT_EQ(tile->transform().version(), tileBefore + 5);
+}
+
+// The world pose worked out from scratch, the way the engine always has: parent first.
+glm::mat4 WorldFromScratch(const engine::Transform& t) {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::toMat4(t.localRotation()) *
+                        glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() ? WorldFromScratch(*t.parent()) * m : m;
+}
+glm::quat RotationFromScratch(const engine::Transform& t) {
+    return t.parent() ? RotationFromScratch(*t.parent()) * t.localRotation() : t.localRotation();
+}
+glm::vec3 ScaleFromScratch(const engine::Transform& t) {
+    return t.parent() ? ScaleFromScratch(*t.parent()) * t.localScale() : t.localScale();
+}
+
+// Every world query of a kept pose matches the same sums done afresh, bit for bit, after
+// each change to the transform, an ancestor or the chain itself.
+TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
+    auto& scenes = SceneManager::Instance();
+    auto* top = scenes.CreateObject("top");
+    auto* mid = scenes.CreateObject("mid", &top->transform());
+    auto* leaf = scenes.CreateObject("leaf", &mid->transform());
+    auto* other = scenes.CreateObject("other");
+    auto* canvas = scenes.CreateObject("canvas", nullptr, true);
+    auto& rect = static_cast<engine::RectTransform&>(canvas->transform());
+    top->transform().SetLocalPosition({1.5f, -2.0f, 0.25f});
+    mid->transform().SetLocalPosition({0.3f, 0.7f, -1.1f});
+    mid->transform().SetLocalEulerAngles({10, 20, 30});
+    leaf->transform().SetLocalPosition({2.0f, 0.1f, 0.0f});
+    leaf->transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+    other->transform().SetLocalPosition({-4, 1, 2});
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"top moved", [&] { top->transform().SetLocalPosition({7.1f, 0.2f, -0.3f}); }},
+        {"top turned", [&] { top->transform().SetLocalEulerAngles({0, 33, 0}); }},
+        {"top scaled", [&] { top->transform().SetLocalScale({1.5f, 0.75f, 2.0f}); }},
+        {"mid and leaf moved", [&] {
+             mid->transform().SetLocalPosition({-1.0f, 0.5f, 3.0f});
+             leaf->transform().SetPosition({0.4f, 0.4f, 0.4f});
+         }},
+        {"leaf turned in world space", [&] { leaf->transform().SetRotation(glm::quat(glm::vec3(0.1f, 0.2f, 0.3f))); }},
+        {"mid put under a moved root", [&] {
+             other->transform().SetPosition({3, 3, 3});
+             mid->transform().SetParent(&other->transform(), false);
+         }},
+        {"mid's new root moved", [&] { other->transform().Rotate({0, 0, 45}); }},
+        {"mid back under top, keeping its place", [&] { mid->transform().SetParent(&top->transform(), true); }},
+        {"mid made a root", [&] { mid->transform().SetParent(nullptr, false); }},
+        {"mid under a rect", [&] { mid->transform().SetParent(&rect, false); }},
+        {"the rect moved", [&] { rect.SetAnchoredPosition({12, -7}); }},
+        {"mid's place among siblings", [&] {
+             scenes.CreateObject("sibling", &rect);
+             mid->transform().SetSiblingIndex(1);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        // Asked once before the change, so a kept pose is there to go stale.
+        for (auto* g : {mid, leaf}) (void)g->transform().localToWorldMatrix(), (void)g->transform().position();
+        change();
+        for (auto* g : {top, mid, leaf}) {
+            SCOPED_TRACE(g->name);
+            const engine::Transform& t = g->transform();
+            const glm::mat4 world = WorldFromScratch(t);
+            EXPECT_EQ(t.localToWorldMatrix(), world);
+            EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(world));
+            const glm::vec3 position =
+                t.parent() ? glm::vec3(WorldFromScratch(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                           : t.localPosition();
+            EXPECT_EQ(t.position(), position);
+            EXPECT_EQ(t.rotation(), RotationFromScratch(t));
+            EXPECT_EQ(t.lossyScale(), ScaleFromScratch(t));
+        }
+    }
 }
 
 TEST_F(TransformTest, EulerRoundTrip) {

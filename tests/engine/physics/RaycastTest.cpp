@@ -4,6 +4,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/AssetFiles.h"
 
+#include <cmath>
+#include <functional>
+
 using engine::Physics;
 using engine::RaycastHit;
 
@@ -114,6 +117,75 @@ TEST_F(RaycastTest, AMovedStaticJoinsABodyItIsPutUnderOrThatAppearsAboveIt) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Linecast({x, 20, 0}, {x, -20, 0}, Physics::kAllLayers, &hit)) << x;
         EXPECT_NEAR(hit.point.y, top, 0.3f) << x;
+    }
+}
+
+// The world keeps each static where it last put it and looks again only at what changed: a
+// cast after any of these changes finds the wall where the scene now has it.
+TEST_F(RaycastTest, ACastFindsAStaticWhereverTheLastChangeLeftIt) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject& top, engine::GameObject& mid, engine::BoxCollider& wall)> change;
+        float hitX;  // where a cast along +x meets the wall; NAN: it doesn't
+    };
+    const auto cast = [] { return Physics::Linecast({0, 0, 0}, {30, 0, 0}, Physics::kAllLayers); };
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&, auto&) {}, 4.5f},
+        {"top moved", [](auto& top, auto&, auto&) { top.transform().SetPosition({3, 0, 0}); }, 7.5f},
+        {"top turned away", [](auto& top, auto&, auto&) { top.transform().SetLocalEulerAngles({0, 180, 0}); }, NAN},
+        {"mid scaled", [](auto&, auto& mid, auto&) { mid.transform().SetLocalScale({2, 2, 2}); }, 7.0f},
+        {"mid and the wall moved", [](auto&, auto& mid, auto& wall) {
+             mid.transform().SetLocalPosition({4, 0, 0});
+             wall.transform()->SetLocalPosition({4, 0, 0});
+         }, 7.5f},
+        {"mid put under a root elsewhere", [](auto&, auto& mid, auto&) {
+             auto* other = engine::SceneManager::Instance().CreateObject("other");
+             other->transform().SetPosition({6, 0, 0});
+             mid.transform().SetParent(&other->transform(), false);
+         }, 10.5f},
+        {"moved before a step, then again before the cast", [this](auto&, auto&, auto& wall) {
+             wall.transform()->SetLocalPosition({4, 0, 0});
+             Steps(1);
+             wall.transform()->SetLocalPosition({6, 0, 0});
+         }, 7.5f},
+        {"moved while switched off", [](auto&, auto&, auto& wall) {
+             wall.SetEnabled(false);
+             wall.transform()->SetLocalPosition({6, 0, 0});
+             wall.SetEnabled(true);
+         }, 7.5f},
+        {"switched off", [](auto&, auto&, auto& wall) { wall.SetEnabled(false); }, NAN},
+        {"mid's object gone", [](auto&, auto& mid, auto&) { engine::Engine::Get().DestroyImmediate(&mid); }, NAN},
+        {"moved while another world looked", [](auto&, auto&, auto& wall) {
+             engine::PhysicsSystem second;
+             second.Sync();
+             wall.transform()->SetLocalPosition({6, 0, 0});
+             second.Sync();
+         }, 7.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* top = Object("top", {0, 0, 0});
+        auto* mid = engine::SceneManager::Instance().CreateObject("mid", &top->transform());
+        mid->transform().SetLocalPosition({2, 0, 0});
+        auto* wall = engine::SceneManager::Instance().CreateObject("wall", &mid->transform())->AddComponent<engine::BoxCollider>();
+        wall->transform()->SetLocalPosition({3, 0, 0});
+        // A cast and a step first, so the world holds the wall and has seen it unchanged.
+        EXPECT_TRUE(cast());
+        Steps(1);
+        EXPECT_TRUE(cast());
+        c.change(*top, *mid, *wall);
+        RaycastHit hit;
+        const bool found = Physics::Linecast({0, 0, 0}, {30, 0, 0}, Physics::kAllLayers, &hit);
+        EXPECT_EQ(found, !std::isnan(c.hitX));
+        if (found && !std::isnan(c.hitX)) {
+            EXPECT_NEAR(hit.point.x, c.hitX, 1e-3f);
+        }
+        // And once more after a step, for the step's own look.
+        Steps(1);
+        EXPECT_EQ(cast(), !std::isnan(c.hitX));
+        engine::Engine::Get().DestroyImmediate(top);
+        for (auto* g : engine::SceneManager::Instance().roots()) engine::Engine::Get().DestroyImmediate(g);
+        EXPECT_FALSE(cast());
     }
 }
 
