@@ -20,16 +20,22 @@ struct ClosestSolidHit : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* info = PhysicsObjectInfo::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return info && info->solid && !info->trigger;
+        if (!info || !info->solid || info->trigger) return false;
+        // An object of one collider that addSingleResult would turn down skips the shape test.
+        return info->colliders.size() != 1 || Counts(info->colliders[0].Get());
+    }
+
+    bool Counts(const Collider* c) const {
+        if (!c || !c->isActiveAndEnabled() || c->isTrigger()) return false;
+        const int layer = c->gameObject()->layer;
+        return layer >= 0 && layer <= 31 && (mask & (1u << layer));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = PhysicsObjectInfo::Of(r.m_collisionObject)->ColliderAt(child);
-        if (!c || !c->isActiveAndEnabled() || c->isTrigger()) return m_closestHitFraction;
-        const int layer = c->gameObject()->layer;
-        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return m_closestHitFraction;
+        if (!Counts(c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
