@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <typeinfo>
+
 namespace engine {
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
@@ -26,10 +28,12 @@ void Collider::SetCenter(const glm::vec3& value) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    // Walked for every moved static shape each step: no list of matches is built.
+    // Walked for moved static shapes and trigger contacts: no list of matches is built, and a
+    // type compare stands in for dynamic_cast (Rigidbody is final).
     for (Transform* t = transform(); t; t = t->parent())
         for (const auto& c : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+            if (Component& any = *c; typeid(any) == typeid(Rigidbody))
+                if (auto* rb = static_cast<Rigidbody*>(&any); rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

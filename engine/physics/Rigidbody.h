@@ -19,7 +19,7 @@ enum class ForceMode {
 // descendants that have no rigidbody of their own. Forces and velocities set between steps
 // apply at the next fixed step; the step writes the pose back to the transform. Moving the
 // transform by hand teleports the body and keeps its velocity.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     static void Reflect(TypeBuilder<Rigidbody>& t);
 
