@@ -38,6 +38,12 @@ constexpr const char* kSchema =
 
 std::atomic<SettingsStore*> g_current{nullptr};
 
+// Change counts are drawn from one clock, so two stores never show the same count.
+uint64_t NextChange() {
+    static std::atomic<uint64_t> clock{0};
+    return ++clock;
+}
+
 // Resets a statement when the scope ends, so the next use starts clean and no read
 // transaction stays open.
 struct ResetOnExit {
@@ -184,6 +190,7 @@ SettingsStore::~SettingsStore() {
 }
 
 int SettingsStore::Open(const std::string& where, std::string& why, const std::string& copyFrom) {
+    changes_ = NextChange();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(where.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code, std::string text) {
@@ -371,6 +378,7 @@ bool SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Run(sqlite3_stmt* stmt, const char* what, const std::string& key) {
+    changes_ = NextChange();
     // A batch whose transaction is gone (failed to begin, or rolled back by an error) takes
     // no more writes: running them one by one would break its all-or-nothing promise.
     if (batchDepth_ > 0 && sqlite3_get_autocommit(db_)) {
@@ -395,6 +403,7 @@ bool SettingsStore::CommitBatch() {
         return false;
     }
     if (--batchDepth_ > 0) return true;
+    changes_ = NextChange();
     if (!stmts_ || sqlite3_get_autocommit(db_)) return false;
 
     bool ok;

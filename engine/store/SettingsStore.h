@@ -58,6 +58,10 @@ public:
     };
 
     const std::filesystem::path& file() const { return file_; }
+    // Moves with every write, batch end and (re)open, and no two stores share a value: what a
+    // reader read stays true while this stays the same (the data folder's lock keeps other
+    // processes out).
+    uint64_t changeCount() const { return changes_; }
 
     // The store the running game uses (set by the app).
     static SettingsStore* Current();
@@ -78,6 +82,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> stmts_;
     int batchDepth_ = 0;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -292,11 +292,19 @@ void PlayerController::UpdateRunVelocity() {
 void PlayerController::SubmitDistanceAchievements(float x) {
     engine::SettingsStore* store = engine::SettingsStore::Current();
     if (!store) return;
-    for (const DistanceAchievement& a : kDistanceAchievements) {
-        if (a.level != currentLevel || !(x > a.threshold) || store->GetInt(a.key) == 1) continue;
-        if (SocialHandler* social = socialHandler.Get()) social->SubmitAchiev(a.index);
-        store->SetInt(a.key, 1);
+    if (store != achievementsStore_ || store->changeCount() != achievementsSeenAt_) achievementsHeld_ = 0;
+    for (size_t i = 0; i < kDistanceAchievements.size(); ++i) {
+        const DistanceAchievement& a = kDistanceAchievements[i];
+        const uint32_t bit = 1u << i;
+        if (a.level != currentLevel || !(x > a.threshold) || (achievementsHeld_ & bit)) continue;
+        if (store->GetInt(a.key) != 1) {
+            if (SocialHandler* social = socialHandler.Get()) social->SubmitAchiev(a.index);
+            store->SetInt(a.key, 1);
+        }
+        achievementsHeld_ |= bit;
     }
+    achievementsStore_ = store;
+    achievementsSeenAt_ = store->changeCount();
 }
 
 bool PlayerController::IsGrounded() const {

@@ -145,6 +145,10 @@ private:
     // From the death on he takes no input and keeps his loops silent.
     bool dead_ = false;
     engine::Ref<engine::GameObject> specialButtonFound_;
+    // Distance achievements the store already held, as of the store's change count.
+    const void* achievementsStore_ = nullptr;
+    uint64_t achievementsSeenAt_ = 0;
+    uint32_t achievementsHeld_ = 0;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <regex>
@@ -249,6 +250,27 @@ TEST_F(SettingsStoreTest, BatchCommitsAllKeysAtOnce) {
         EXPECT_FALSE(reader.HasKey("k0")) << "nothing is visible before the commit";
     }
     for (int i = 0; i < 20; ++i) EXPECT_EQ(reader.GetInt("k" + std::to_string(i), -1), i);
+}
+
+TEST_F(SettingsStoreTest, TheChangeCountMovesWithEveryWriteAndOnlyThen) {
+    SettingsStore store(file_);
+    SettingsStore other(dir_ / "other.db");
+    EXPECT_NE(store.changeCount(), other.changeCount());
+    store.SetInt("a", 1);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"read", [&] { store.GetInt("a"); store.HasKey("a"); store.GetString("b"); }},
+        {"SetInt", [&] { store.SetInt("a", 2); }},
+        {"SetFloat", [&] { store.SetFloat("f", 0.5f); }},
+        {"SetString", [&] { store.SetString("s", "x"); }},
+        {"DeleteKey", [&] { store.DeleteKey("a"); }},
+        {"DeleteAll", [&] { store.DeleteAll(); }},
+        {"a batch", [&] { SettingsStore::Batch batch(store); }},
+    };
+    for (const auto& [what, change] : cases) {
+        const uint64_t before = store.changeCount();
+        change();
+        EXPECT_EQ(store.changeCount() != before, std::string(what) != "read") << what;
+    }
 }
 
 TEST_F(SettingsStoreTest, NestedBatchesCommitWithTheOutermost) {

@@ -237,6 +237,20 @@ TEST_F(PlayerRunTest, AchievementMarksAreStrictlyExceeded) {
     EXPECT_EQ(Log::Count("achievement submitted: learning_the_basics"), 1u);
 }
 
+TEST_F(PlayerRunTest, AnAchievementMarkClearedFromTheStoreMidRunIsSubmittedAgain) {
+    StartGame(1);
+    PlayerController* hero = MakeHero({0, 0, 0}, false);
+    Steps(1);
+    hero->playerRigidbody->SetKinematic(true);
+    Teleport(hero, 600.0f);
+    Steps(3);
+    EXPECT_EQ(Log::Count("achievement submitted: learning_the_basics"), 1u);
+    store->DeleteKey("achievement_l1_1");
+    Steps(2);
+    EXPECT_EQ(Log::Count("achievement submitted: learning_the_basics"), 2u);
+    EXPECT_EQ(store->GetInt("achievement_l1_1"), 1);
+}
+
 TEST_F(PlayerRunTest, CoinsAddTheCurrentValueOfTheStage) {
     struct Case {
         int level;
