@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -46,7 +47,7 @@ constexpr float kFootHeight = 0.1f;
 // Far beyond the rounding of the slab test: a cast this far outside a box's span misses it.
 constexpr float kRejectMargin = 0.05f;
 
-constexpr std::array<const char*, 2> kDeadlyTags{"DeathZone", "Elice"};
+constexpr std::array<std::string_view, 2> kDeadlyTags{"DeathZone", "Elice"};
 constexpr std::array<int, 6> kFirstTaps{0, 3, 6, 10, 15, 21};
 constexpr std::array<int, 10> kSecondTapDelays{-1, 3, 7, 12, 18, 25, 33, 45, 56, 68};
 
@@ -324,9 +325,12 @@ void Autopilot::CollectDeadly(float fromX, float toX, const Box& hero) {
     if (steps_ >= collectedAt_ + 10 || collectedAt_ < 0) {
         collectedAt_ = steps_;
         deadlyObjects_.clear();
-        auto& scenes = engine::SceneManager::Instance();
-        for (const char* tag : kDeadlyTags)
-            for (GameObject* g : scenes.FindAllWithTag(tag)) deadlyObjects_.emplace_back(g);
+        // One walk of the scene for every deadly tag (their order does not matter to a plan).
+        engine::SceneManager::Instance().VisitAll([&](GameObject& g) {
+            if (std::find(kDeadlyTags.begin(), kDeadlyTags.end(), std::string_view(g.tag)) != kDeadlyTags.end() &&
+                g.activeInHierarchy())
+                deadlyObjects_.emplace_back(&g);
+        });
     }
     deadly_.clear();
     for (const auto& ref : deadlyObjects_) {
@@ -490,6 +494,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         }
         p = next;
         if (path) path->push_back({p, v});
+        if (record) record->after.push_back({p, v});
         if (stopped) ++o.blockedSteps;
         if (!onSurface) airborne = true;
         else if (airborne && k > lastTap) o.landed = true;
@@ -564,6 +569,10 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
             record->cutoff = cutoff;
             record->from = from;
             record->steps.clear();
+            record->after.clear();
+            if (at)
+                record->after.assign(parent->after.begin(),
+                                     parent->after.begin() + std::min<ptrdiff_t>(from, static_cast<ptrdiff_t>(parent->after.size())));
             record->glideFrom = at && parent->glideFrom >= 0 && parent->glideFrom < from ? parent->glideFrom : -1;
         }
         Outcome o;
@@ -602,6 +611,21 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
         from >= parent->from + static_cast<int>(parent->steps.size()))
         return parent->outcome;
     return play(parent, from, true);
+}
+
+const std::vector<Autopilot::State>* Autopilot::PlayedPath(const Plan& plan, const Outcome& outcome) const {
+    // A plan that burns and never falls with fuel left went as its twin without the burn.
+    const Plan twin{plan.firstTap, plan.secondTap, false};
+    const auto same = [](const Plan& a, const Plan& b) {
+        return a.firstTap == b.firstTap && a.secondTap == b.secondTap && a.glide == b.glide;
+    };
+    const size_t length = outcome.dead ? static_cast<size_t>(outcome.deathStep) + 1 : static_cast<size_t>(horizonSteps);
+    const auto whole = [&](const Track& t) {
+        return same(t.plan, twin) && !t.cut && (!plan.glide || t.glideFrom < 0) && t.after.size() == length;
+    };
+    for (const Track& t : tracks_)
+        if (whole(t)) return &t.after;
+    return whole(lastTrack_) ? &lastTrack_.after : nullptr;
 }
 
 Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
@@ -678,7 +702,10 @@ Autopilot::Plan Autopilot::Choose(const Model& m, Outcome* outcome, std::vector<
                     for (const bool glide : {false, true})
                         if (delay >= 0 && (canBurn || !glide) && !unbeatable()) consider({first, first + delay, glide});
     }
-    if (path) Simulate(best, m, path);
+    if (path) {
+        if (const std::vector<State>* played = PlayedPath(best, bestOutcome)) *path = *played;
+        else Simulate(best, m, path);
+    }
     if (outcome) *outcome = bestOutcome;
     return best;
 }

@@ -120,6 +120,8 @@ private:
         int glideFrom = -1;
         Outcome outcome;
         std::vector<Step> steps;
+        // Where the plan took him after each step, from the first one on.
+        std::vector<State> after;
     };
 
     static void OnSceneLoaded(const std::string& scene);
@@ -131,6 +133,8 @@ private:
     // Simulate, played on from a shorter plan's track where they part when there is one.
     Outcome Play(const Plan& plan, const Model& m, float cutoff);
     Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
+    // The states a played plan went through, when its track holds them all.
+    const std::vector<State>* PlayedPath(const Plan& plan, const Outcome& outcome) const;
     size_t FirstReaching(float x) const;
     // A cast against the boxes of the slice near the hero (`near_`).
     bool Cast(glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) const;
