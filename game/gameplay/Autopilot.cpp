@@ -62,40 +62,6 @@ float Costs(const Outcome& o) {
 
 }  // namespace
 
-// The hero as the plans play him: his state after the last physics step and the numbers of
-// his next steps.
-struct Autopilot::Model {
-    glm::vec2 p{0.0f};
-    glm::vec2 v{0.0f};
-    float z = 0.0f;
-    bool jumpActive = false;
-    bool doubleJumpActive = false;
-    float fuel = 0.0f;
-    bool control = false;
-    float speed = 0.0f;
-    float jumpDv = 0.0f;
-    float doubleJumpDv = 0.0f;
-    float burnDv = 0.0f;
-    // The jets' cap and fade (PlayerController::SpecialLift) and the ground they fade from.
-    float maxRise = 0.0f;
-    float ceiling = 0.0f;
-    float groundY = 0.0f;
-    float gravity = 0.0f;
-    float dt = 0.0f;
-    glm::vec2 groundOrigin{0.0f};
-    glm::vec2 blockOrigin{0.0f};
-    float radius = 0.35f;
-    float bottom = 0.0f;
-    float top = 1.7f;
-    uint32_t mask = 0;
-    // The pursuer's front edge and height span, when there is one.
-    bool chaser = false;
-    float chaserFront = 0.0f;
-    float chaserBottom = 0.0f;
-    float chaserTop = 0.0f;
-    float chaserSpeed = 0.0f;
-};
-
 void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
     t.Field("horizonSteps", &Autopilot::horizonSteps);
     t.Field("deadlyMargin", &Autopilot::deadlyMargin);
@@ -354,8 +320,10 @@ void Autopilot::CollectDeadly(float fromX, float toX, const Box& hero) {
 Autopilot::Outcome Autopilot::Simulate(const Plan& plan) {
     Model m;
     if (!Prepare(m)) return Outcome{};
-    CollectSolids(m.z, m.p.x - 2.0f, m.p.x + m.speed * m.dt * static_cast<float>(horizonSteps) + 10.0f, m.mask);
     solidsAt_ = steps_;
+    solidsFrom_ = m.p.x - 2.0f;
+    solidsTo_ = m.p.x + m.speed * m.dt * static_cast<float>(horizonSteps) + 10.0f;
+    CollectSolids(m.z, solidsFrom_, solidsTo_, m.mask);
     return Simulate(plan, m);
 }
 
@@ -412,6 +380,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     size_t nextSolid = FirstReaching(p.x + nearLo);
 
     for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
+        ++simulated_;
         if (record) record->steps.push_back({p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
         const float lo = p.x + nearLo, hi = p.x + nearHi;
         near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
@@ -493,8 +462,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             }
         }
         p = next;
-        if (path) path->push_back({p, v});
-        if (record) record->after.push_back({p, v});
+        if (path) path->push_back({p, v, fuel, groundY, jumpActive, doubleJumpActive});
+        if (record) record->after.push_back({p, v, fuel, groundY, jumpActive, doubleJumpActive});
         if (stopped) ++o.blockedSteps;
         if (!onSurface) airborne = true;
         else if (airborne && k > lastTap) o.landed = true;
@@ -513,6 +482,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             if (gap < 0.0f) dead = true;
             o.clearance = std::min(o.clearance, gap);
         }
+        if (o.troubleStep < 0 && (stopped || dead || o.clearance < 0.5f)) o.troubleStep = k;
         if (dead) {
             o.dead = true;
             o.deathStep = k;
@@ -635,79 +605,184 @@ Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
         return Plan{};
     }
     solidsAt_ = -1;
-    keeping_ = false;
+    keeping_ = doomed_ = false;
+    search_.active = false;
     return Choose(m, outcome, nullptr);
 }
 
 Autopilot::Plan Autopilot::Choose(const Model& m, Outcome* outcome, std::vector<State>* path) {
     ++plansPlayed_;
+    BeginSearch(m, steps_, m.p.x);
+    AdvanceSearch(-1);
+    return FinishSearch(outcome, path, &deferred_);
+}
+
+Autopilot::Plan Autopilot::Rest(int64_t at) const {
+    const auto ahead = [&](int64_t when) { return when >= at ? static_cast<int>(when - at) : -1; };
+    const int first = ahead(kept_.firstTap), second = ahead(kept_.secondTap);
+    return {first >= 0 ? first : second, first >= 0 ? second : -1, kept_.glide};
+}
+
+void Autopilot::BeginSearch(const Model& m, int64_t at, float fromX) {
     const float reach = m.speed * m.dt * static_cast<float>(horizonSteps);
     // The track changes a piece at a time, far ahead: the slice is taken anew now and then, wide
     // enough for the plans made until the next.
     constexpr int kSolidsEvery = 25;
-    if (solidsAt_ < 0 || steps_ >= solidsAt_ + kSolidsEvery) {
+    const float toX = m.p.x + reach + m.speed * m.dt * kSolidsEvery + 10.0f;
+    if (solidsAt_ < 0 || steps_ >= solidsAt_ + kSolidsEvery || fromX - 2.0f < solidsFrom_ || m.p.x + reach + 4.0f > solidsTo_) {
         solidsAt_ = steps_;
-        CollectSolids(m.z, m.p.x - 2.0f, m.p.x + reach + m.speed * m.dt * kSolidsEvery + 10.0f, m.mask);
+        solidsFrom_ = fromX - 2.0f;
+        solidsTo_ = toX;
+        CollectSolids(m.z, solidsFrom_, solidsTo_, m.mask);
     }
     CollectDeadly(m.p.x - 2.0f, m.p.x + reach + 4.0f,
                   {{m.p.x - m.radius, m.p.y + m.bottom}, {m.p.x + m.radius, m.p.y + m.top}});
 
-    // What is left of the kept plan, from the next step on.
-    Plan rest;
+    Search& s = search_;
+    s = Search{};
+    s.active = true;
+    s.at = at;
+    s.m = m;
+    // What is left of the kept plan, from the step after `at` on.
     if (keeping_) {
-        const auto ahead = [&](int at) { return at >= steps_ ? static_cast<int>(at - steps_) : -1; };
-        const int first = ahead(kept_.firstTap), second = ahead(kept_.secondTap);
-        rest = {first >= 0 ? first : second, first >= 0 ? second : -1, kept_.glide};
+        s.rest = Rest(at);
+        s.hasRest = s.rest.firstTap >= 0 || s.rest.glide;
     }
-
-    // Keep running as long as nothing goes wrong; else one tap, and only if that fails, two.
     tracks_.clear();
     tracks_.reserve(16);
     lastTrack_.steps.clear();
-    Plan best;
-    Outcome bestOutcome = Play(best, m, -1.0e30f);
-    const auto fine = [](const Outcome& o) { return !o.dead && o.blockedSteps == 0 && o.clearance >= 0.5f; };
-    const auto consider = [&](const Plan& plan) {
-        if (plan.firstTap == best.firstTap && plan.secondTap == best.secondTap && plan.glide == best.glide) return;
-        // Plans that end below the best are cut short: their score is only known to be lower.
-        const Outcome o = Play(plan, m, bestOutcome.score - 1e-3f);
-        // Equal plans: the one that waits.
-        const bool actsNow = plan.firstTap == 0 || plan.glide;
-        const bool bestActsNow = best.firstTap == 0 || best.glide;
-        if (o.score > bestOutcome.score + 1e-3f ||
-            (std::abs(o.score - bestOutcome.score) <= 1e-3f && bestActsNow && !actsNow)) {
-            best = plan;
-            bestOutcome = o;
-        }
-    };
+    lastTrack_.after.clear();
+}
+
+namespace {
+
+bool Fine(const Autopilot::Outcome& o) { return !o.dead && o.blockedSteps == 0 && o.clearance >= 0.5f; }
+
+}  // namespace
+
+void Autopilot::Consider(const Plan& plan) {
+    Search& s = search_;
+    if (plan.firstTap == s.best.firstTap && plan.secondTap == s.best.secondTap && plan.glide == s.best.glide) return;
+    // Plans that end below the best are cut short: their score is only known to be lower.
+    const Outcome o = Play(plan, s.m, s.bestOutcome.score - 1e-3f);
+    // Equal plans: the one that waits.
+    const bool actsNow = plan.firstTap == 0 || plan.glide;
+    const bool bestActsNow = s.best.firstTap == 0 || s.best.glide;
+    if (o.score > s.bestOutcome.score + 1e-3f ||
+        (std::abs(o.score - s.bestOutcome.score) <= 1e-3f && bestActsNow && !actsNow)) {
+        s.best = plan;
+        s.bestOutcome = o;
+    }
+}
+
+bool Autopilot::AdvanceSearch(int64_t budget) {
+    // Keep running as long as nothing goes wrong; else one tap, and only if that fails, two.
+    Search& s = search_;
+    const int64_t until = simulated_ + budget;
     // Without fuel a plan that burns is the same plan.
-    const bool canBurn = m.fuel > 0.0f;
-    if (!fine(bestOutcome) && m.control) {
-        if (keeping_ && (rest.firstTap >= 0 || rest.glide)) consider(rest);
-        if (!fine(bestOutcome) || !(bestOutcome.landed || best.firstTap < 0)) {
-            if (canBurn) consider({-1, -1, true});
-            for (const int first : kFirstTaps)
-                for (const bool glide : {false, true})
-                    if (canBurn || !glide) consider({first, -1, glide});
+    const bool canBurn = s.m.fuel > 0.0f;
+    const auto wider = [&] { return !Fine(s.bestOutcome) || !(s.bestOutcome.landed || s.best.firstTap < 0); };
+    constexpr int kOneTap = 1 + 2 * static_cast<int>(kFirstTaps.size());
+    constexpr int kTwoTaps = 2 * static_cast<int>(kFirstTaps.size() * kSecondTapDelays.size());
+    // No plan of two taps scores more than this; once the best reaches it without acting now,
+    // the rest cannot displace it.
+    const float twoTapsAtBest = kAliveScore + kLandedScore - 2.0f * kTapCost;
+    while (s.phase < 4) {
+        if (budget >= 0 && simulated_ >= until) return false;
+        switch (s.phase) {
+        case 0:
+            s.best = Plan{};
+            s.bestOutcome = Play(s.best, s.m, -1.0e30f);
+            s.deferred = !Fine(s.bestOutcome) && s.m.control && s.bestOutcome.troubleStep >= searchLead;
+            s.phase = !Fine(s.bestOutcome) && s.m.control && !s.deferred ? 1 : 4;
+            break;
+        case 1:
+            if (s.hasRest) Consider(s.rest);
+            s.phase = 2;
+            s.wide = wider();
+            break;
+        case 2: {
+            if (!s.wide || s.next >= kOneTap) {
+                s.phase = 3;
+                s.next = 0;
+                s.wide = wider();
+                break;
+            }
+            const int n = s.next++;
+            if (n == 0) {
+                if (canBurn) Consider({-1, -1, true});
+                break;
+            }
+            const Plan plan{kFirstTaps[static_cast<size_t>((n - 1) / 2)], -1, (n - 1) % 2 == 1};
+            if (canBurn || !plan.glide) Consider(plan);
+            break;
         }
-        // No plan of two taps scores more than this; once the best reaches it without acting
-        // now, the rest cannot displace it.
-        const float twoTapsAtBest = kAliveScore + kLandedScore - 2.0f * kTapCost;
-        const auto unbeatable = [&] {
-            return bestOutcome.score >= twoTapsAtBest - 1e-3f && best.firstTap != 0 && !best.glide;
-        };
-        if (!fine(bestOutcome) || !(bestOutcome.landed || best.firstTap < 0))
-            for (const int first : kFirstTaps)
-                for (const int delay : kSecondTapDelays)
-                    for (const bool glide : {false, true})
-                        if (delay >= 0 && (canBurn || !glide) && !unbeatable()) consider({first, first + delay, glide});
+        default: {
+            if (!s.wide || s.next >= kTwoTaps) {
+                s.phase = 4;
+                break;
+            }
+            const int n = s.next++;
+            const int first = kFirstTaps[static_cast<size_t>(n / 20)];
+            const int delay = kSecondTapDelays[static_cast<size_t>((n / 2) % 10)];
+            const bool glide = n % 2 == 1;
+            const bool unbeatable =
+                s.bestOutcome.score >= twoTapsAtBest - 1e-3f && s.best.firstTap != 0 && !s.best.glide;
+            if (delay >= 0 && (canBurn || !glide) && !unbeatable) Consider({first, first + delay, glide});
+            break;
+        }
+        }
     }
+    return true;
+}
+
+Autopilot::Plan Autopilot::FinishSearch(Outcome* outcome, std::vector<State>* path, bool* deferred) {
+    Search& s = search_;
+    s.active = false;
+    if (deferred) *deferred = s.deferred;
     if (path) {
-        if (const std::vector<State>* played = PlayedPath(best, bestOutcome)) *path = *played;
-        else Simulate(best, m, path);
+        if (const std::vector<State>* played = PlayedPath(s.best, s.bestOutcome)) *path = *played;
+        else Simulate(s.best, s.m, path);
     }
-    if (outcome) *outcome = bestOutcome;
-    return best;
+    if (outcome) *outcome = s.bestOutcome;
+    return s.best;
+}
+
+Autopilot::Model Autopilot::Foreseen(const Model& now, int64_t at) const {
+    Model m = now;
+    const State& s = foreseen_[static_cast<size_t>(at - plannedAt_ - 1)];
+    m.p = s.p;
+    m.v = s.v;
+    m.fuel = s.fuel;
+    m.groundY = s.groundY;
+    m.jumpActive = s.jumpActive;
+    m.doubleJumpActive = s.doubleJumpActive;
+    if (m.chaser) {
+        m.chaserFront += m.chaserSpeed * m.dt * static_cast<float>(at - steps_);
+        if (m.chaserFront >= m.p.x - m.radius) m.chaser = false;
+    }
+    return m;
+}
+
+void Autopilot::Keep(const Plan& chosen, const Outcome& outcome, bool deferred, bool patched) {
+    const auto at = [&](int k) { return k >= 0 ? steps_ + k : int64_t{-1}; };
+    kept_ = {static_cast<int>(at(chosen.firstTap)), static_cast<int>(at(chosen.secondTap)), chosen.glide};
+    plannedAt_ = steps_;
+    // A plan that ends in a death is no plan to keep: the next step looks again, unless the
+    // death lies beyond every tap's reach, when a few steps pass before it looks again.
+    keeping_ = !outcome.dead;
+    // The steps a search ahead is spread over at the least.
+    constexpr int kSpread = 10;
+    constexpr int kDoomedLead = kFirstTaps.back() + kSpread + 30;
+    doomed_ = outcome.dead && (deferred || patched || outcome.deathStep >= kDoomedLead);
+    const int64_t seen = static_cast<int64_t>(foreseen_.size());
+    // Steps to follow it before the next plan takes over.
+    int64_t follow = 0;
+    if (deferred) follow = std::min<int64_t>(outcome.troubleStep - searchLead + kSpread, seen - replanSteps);
+    else if (keeping_) follow = seen - replanSteps;
+    else if (doomed_) follow = kSpread;
+    if (patched) follow = std::min<int64_t>(follow, kSpread);
+    renewAt_ = steps_ + 1 + std::clamp<int64_t>(follow, 0, seen - 1);
 }
 
 void Autopilot::Decide() {
@@ -732,7 +807,8 @@ void Autopilot::Decide() {
     // Held in place (a lesson waits for a jump, or a wall the casts do not see): tap.
     if (stillSteps_ >= stuckSteps) {
         stillSteps_ = 0;
-        keeping_ = false;
+        keeping_ = doomed_ = false;
+        search_.active = false;
         input->jump = true;
         input->special = false;
         return;
@@ -745,30 +821,61 @@ void Autopilot::Decide() {
         input->jump = input->special = false;
         return;
     }
-    // Follow the kept plan while the hero is where it foresaw him and enough of it lies ahead.
-    bool follow = false;
-    if (keeping_ && m.control) {
+    const int64_t before = simulated_;
+    // Is the hero where the kept plan foresaw him?
+    bool onCourse = false;
+    if ((keeping_ || doomed_) && m.control) {
         const int64_t i = steps_ - plannedAt_ - 1;
-        if (i >= 0 && i + replanSteps < static_cast<int64_t>(foreseen_.size())) {
+        if (i >= 0 && i < static_cast<int64_t>(foreseen_.size())) {
             const State& s = foreseen_[static_cast<size_t>(i)];
-            follow = glm::all(glm::lessThanEqual(glm::abs(s.p - m.p), glm::vec2(replanTolerance))) &&
-                     std::abs(s.v.x - m.v.x) <= 0.5f;
+            onCourse = glm::all(glm::lessThanEqual(glm::abs(s.p - m.p), glm::vec2(replanTolerance))) &&
+                       std::abs(s.v.x - m.v.x) <= 0.5f;
         }
     }
     Plan plan;
-    if (follow) {
+    if (onCourse && steps_ < renewAt_) {
+        // Follow the kept plan, and search a share of the next one from where it will leave him.
         ++stepsFollowed_;
         plan = kept_;
+        if (!search_.active || search_.at != renewAt_) BeginSearch(Foreseen(m, renewAt_), renewAt_, m.p.x);
+        AdvanceSearch(searchBudget);
     } else {
         Outcome outcome;
-        const Plan chosen = Choose(m, &outcome, &foreseen_);
-        const auto at = [&](int k) { return k >= 0 ? steps_ + k : int64_t{-1}; };
-        kept_ = {static_cast<int>(at(chosen.firstTap)), static_cast<int>(at(chosen.secondTap)), chosen.glide};
-        plannedAt_ = steps_;
-        // A plan that ends in a death is no plan to keep: the next step looks again.
-        keeping_ = !outcome.dead;
+        Plan chosen;
+        bool settled = false, atHand = false;
+        const auto measureDeadly = [&] {
+            CollectDeadly(m.p.x - 2.0f, m.p.x + m.speed * m.dt * static_cast<float>(horizonSteps) + 4.0f,
+                          {{m.p.x - m.radius, m.p.y + m.bottom}, {m.p.x + m.radius, m.p.y + m.top}});
+        };
+        if (onCourse && search_.active && search_.at == steps_) {
+            // The search made ahead, played once more from where he is: kept unless that comes
+            // out worse than it foresaw.
+            AdvanceSearch(-1);
+            Outcome foreseen;
+            chosen = FinishSearch(&foreseen, nullptr, &deferred_);
+            measureDeadly();
+            outcome = Simulate(chosen, m, &foreseen_);
+            settled = outcome.score >= foreseen.score - 1.0f;
+            atHand = true;
+        } else if ((keeping_ || doomed_) && m.control) {
+            // Off the foresight: what is left of the kept plan, played from where he is.
+            chosen = Rest(steps_);
+            measureDeadly();
+            outcome = Simulate(chosen, m, &foreseen_);
+            deferred_ = false;
+            atHand = true;
+        }
+        if (settled) ++plansPlayed_;
+        // The plan at hand does for a few steps, while the next is searched for ahead, when it
+        // goes wrong only far enough ahead.
+        constexpr int kUrgent = 40;
+        const bool patched = !settled && atHand && (outcome.troubleStep < 0 || outcome.troubleStep >= kUrgent);
+        if (patched) deferred_ = false;
+        if (!settled && !patched) chosen = Choose(m, &outcome, &foreseen_);
+        Keep(chosen, outcome, deferred_, patched);
         plan = kept_;
     }
+    mostInOneDecision_ = std::max(mostInOneDecision_, simulated_ - before);
     // A tap with both jumps used would wait for the landing; only tap when it acts.
     const bool tapActs = !hero->jumpActive || !hero->doubleJumpActive || hero->grounded;
     input->jump = (plan.firstTap == steps_ || plan.secondTap == steps_) && tapActs;

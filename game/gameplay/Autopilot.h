@@ -25,7 +25,9 @@ struct UserInput;
 // depth), once for each of a few plans (keep running; tap now or a little later; a second tap
 // after it; burn the jets while falling), and follows the best: a plan that falls into a deadly
 // volume, or stays blocked, loses to one that lands. The chosen plan is kept while the hero
-// moves as it foresaw and enough of it lies ahead; only then is it played forward again.
+// moves as it foresaw and enough of it lies ahead; meanwhile the next plan is searched for, a
+// share each step, from where the kept one will leave him. Taps are only searched for once
+// running on goes wrong near enough ahead.
 class Autopilot : public engine::Component {
 public:
     // Physics steps each plan is played forward.
@@ -38,6 +40,12 @@ public:
     int replanSteps = 90;
     // How far the hero may stray from the kept plan's foresight before it is played again.
     float replanTolerance = 0.15f;
+    // About how many steps the search for the next plan plays in one step while the kept plan
+    // is followed.
+    int searchBudget = 300;
+    // Taps are only searched for once running on without one goes wrong fewer steps ahead than
+    // this; until then he runs on and looks again as the trouble nears.
+    int searchLead = 60;
 
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
@@ -65,6 +73,8 @@ public:
         int taps = 0;
         int burnSteps = 0;
         float score = 0.0f;
+        // The first step that goes wrong (blocked, too near a deadly volume, or dead); -1 if none.
+        int troubleStep = -1;
     };
     // The best plan from the hero's present state, with what it comes to.
     Plan Choose(Outcome* outcome = nullptr);
@@ -73,6 +83,9 @@ public:
     // How often a plan was played forward and how often a kept one was followed (tests, logs).
     int64_t plansPlayed() const { return plansPlayed_; }
     int64_t stepsFollowed() const { return stepsFollowed_; }
+    // Steps played forward in all plans so far, and the most in the decision of one step.
+    int64_t stepsPlayed() const { return simulated_; }
+    int64_t mostStepsInOneDecision() const { return mostInOneDecision_; }
 
 private:
     struct Box {
@@ -94,11 +107,48 @@ private:
         // Zero when the cast starts inside the box.
         glm::vec2 normal{0.0f};
     };
+    // Where a plan takes him after one of its steps.
     struct State {
         glm::vec2 p;
         glm::vec2 v;
+        float fuel;
+        float groundY;
+        bool jumpActive;
+        bool doubleJumpActive;
     };
-    struct Model;
+    // The hero as the plans play him: his state after the last physics step and the numbers of
+    // his next steps.
+    struct Model {
+        glm::vec2 p{0.0f};
+        glm::vec2 v{0.0f};
+        float z = 0.0f;
+        bool jumpActive = false;
+        bool doubleJumpActive = false;
+        float fuel = 0.0f;
+        bool control = false;
+        float speed = 0.0f;
+        float jumpDv = 0.0f;
+        float doubleJumpDv = 0.0f;
+        float burnDv = 0.0f;
+        // The jets' cap and fade (PlayerController::SpecialLift) and the ground they fade from.
+        float maxRise = 0.0f;
+        float ceiling = 0.0f;
+        float groundY = 0.0f;
+        float gravity = 0.0f;
+        float dt = 0.0f;
+        glm::vec2 groundOrigin{0.0f};
+        glm::vec2 blockOrigin{0.0f};
+        float radius = 0.35f;
+        float bottom = 0.0f;
+        float top = 1.7f;
+        uint32_t mask = 0;
+        // The pursuer's front edge and height span, when there is one.
+        bool chaser = false;
+        float chaserFront = 0.0f;
+        float chaserBottom = 0.0f;
+        float chaserTop = 0.0f;
+        float chaserSpeed = 0.0f;
+    };
     // A plan's play at the start of one of its steps.
     struct Step {
         glm::vec2 p;
@@ -109,6 +159,24 @@ private:
         bool airborne;
         int freeFrom;
         Outcome o;
+    };
+    // A search of the plans from one state, played a share at a time: its plans are tried in a
+    // fixed order (`phase`, `next`), each against the best so far.
+    struct Search {
+        bool active = false;
+        // The step the search plans from: its plans' step 0 is the one after it.
+        int64_t at = 0;
+        Model m;
+        bool hasRest = false;
+        Plan rest;
+        int phase = 0;
+        int next = 0;
+        // Whether the plans of one tap, and of two, are to be tried.
+        bool wide = false;
+        // Running on goes wrong too far ahead to search yet.
+        bool deferred = false;
+        Plan best;
+        Outcome bestOutcome;
     };
     // What playing one plan went through: its steps from `from` on, and the first step in which
     // a burn would have acted.
@@ -133,6 +201,19 @@ private:
     // Simulate, played on from a shorter plan's track where they part when there is one.
     Outcome Play(const Plan& plan, const Model& m, float cutoff);
     Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
+    // Starts a search from `m` for step `at`; the slice is taken from `fromX` on.
+    void BeginSearch(const Model& m, int64_t at, float fromX);
+    // Plays the search's plans until about `budget` steps are played (all, when negative);
+    // true once it is through.
+    bool AdvanceSearch(int64_t budget);
+    Plan FinishSearch(Outcome* outcome, std::vector<State>* path, bool* deferred);
+    void Consider(const Plan& plan);
+    // What is left of the kept plan, counted from the step after `at`.
+    Plan Rest(int64_t at) const;
+    // The model of the hero at `at` as the kept plan foresees him.
+    Model Foreseen(const Model& now, int64_t at) const;
+    // Takes `chosen`, planned at this step, as the plan to follow.
+    void Keep(const Plan& chosen, const Outcome& outcome, bool deferred, bool patched);
     // The states a played plan went through, when its track holds them all.
     const std::vector<State>* PlayedPath(const Plan& plan, const Outcome& outcome) const;
     size_t FirstReaching(float x) const;
@@ -159,6 +240,8 @@ private:
     Track lastTrack_;
     Track scratchTrack_;
     int64_t solidsAt_ = -1;
+    float solidsFrom_ = 0.0f;
+    float solidsTo_ = 0.0f;
     float lowestSolid_ = 0.0f;
     // The plan followed, in absolute step numbers, and the states it foresaw after each step
     // from `plannedAt_` on.
@@ -166,6 +249,17 @@ private:
     bool keeping_ = false;
     int64_t plannedAt_ = 0;
     std::vector<State> foreseen_;
+    // The next plan is searched for ahead of this step, a share in each step while the kept one
+    // is followed.
+    int64_t renewAt_ = 0;
+    // The kept plan runs into a death too far ahead for any tap yet: followed for a few steps
+    // before the search looks again.
+    bool doomed_ = false;
+    // The last search put the taps off.
+    bool deferred_ = false;
+    Search search_;
+    mutable int64_t simulated_ = 0;
+    int64_t mostInOneDecision_ = 0;
     int64_t plansPlayed_ = 0;
     int64_t stepsFollowed_ = 0;
     float nextMark_ = 500.0f;

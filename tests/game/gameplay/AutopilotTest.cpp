@@ -48,6 +48,21 @@ TEST_F(AutopilotTest, OnAnOpenRoadItFollowsOnePlanInsteadOfPlanningEveryStep) {
     EXPECT_LT(autopilot->plansPlayed(), 30);
 }
 
+TEST_F(AutopilotTest, WallsAheadAreSearchedForAShareAStepWhileTheKeptPlanIsFollowed) {
+    PlayerController* hero = Runner();
+    // Walls he has to jump, each seen coming from well beyond the horizon.
+    const float walls[] = {40.0f, 65.0f, 90.0f, 115.0f};
+    for (const float x : walls) Solid({x, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f});
+    auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+    for (int i = 0; i < 1500 && X(hero) < 125.0f; ++i) Steps(1);
+    EXPECT_GE(X(hero), 125.0f);
+    EXPECT_GE(listener->jumps, 4);
+    // No step pays for a whole search: at most its share, or the plan found ahead played once
+    // more from where he is.
+    EXPECT_GT(autopilot->stepsPlayed(), 20 * static_cast<int64_t>(autopilot->horizonSteps));
+    EXPECT_LE(autopilot->mostStepsInOneDecision(), autopilot->searchBudget + 2 * autopilot->horizonSteps);
+}
+
 TEST_F(AutopilotTest, ItsFlatCopyOfTheTrackSeesWhatTheHeroRunsInto) {
     struct Case {
         std::string name;
