@@ -641,6 +641,7 @@ void Autopilot::BeginSearch(const Model& m, int64_t at, float fromX) {
     Search& s = search_;
     s = Search{};
     s.active = true;
+    s.oneTapDeath.fill(std::numeric_limits<int>::max());
     s.at = at;
     s.m = m;
     // What is left of the kept plan, from the step after `at` on.
@@ -660,9 +661,10 @@ bool Fine(const Autopilot::Outcome& o) { return !o.dead && o.blockedSteps == 0 &
 
 }  // namespace
 
-void Autopilot::Consider(const Plan& plan) {
+Autopilot::Outcome Autopilot::Consider(const Plan& plan) {
     Search& s = search_;
-    if (plan.firstTap == s.best.firstTap && plan.secondTap == s.best.secondTap && plan.glide == s.best.glide) return;
+    if (plan.firstTap == s.best.firstTap && plan.secondTap == s.best.secondTap && plan.glide == s.best.glide)
+        return s.bestOutcome;
     // Plans that end below the best are cut short: their score is only known to be lower.
     const Outcome o = Play(plan, s.m, s.bestOutcome.score - 1e-3f);
     // Equal plans: the one that waits.
@@ -673,6 +675,7 @@ void Autopilot::Consider(const Plan& plan) {
         s.best = plan;
         s.bestOutcome = o;
     }
+    return o;
 }
 
 bool Autopilot::AdvanceSearch(int64_t budget) {
@@ -714,7 +717,10 @@ bool Autopilot::AdvanceSearch(int64_t budget) {
                 break;
             }
             const Plan plan{kFirstTaps[static_cast<size_t>((n - 1) / 2)], -1, (n - 1) % 2 == 1};
-            if (canBurn || !plan.glide) Consider(plan);
+            if (canBurn || !plan.glide) {
+                const Outcome o = Consider(plan);
+                s.oneTapDeath[static_cast<size_t>(n - 1)] = o.dead ? o.deathStep : horizonSteps;
+            }
             break;
         }
         default: {
@@ -728,7 +734,10 @@ bool Autopilot::AdvanceSearch(int64_t budget) {
             const bool glide = n % 2 == 1;
             const bool unbeatable =
                 s.bestOutcome.score >= twoTapsAtBest - 1e-3f && s.best.firstTap != 0 && !s.best.glide;
-            if (delay >= 0 && (canBurn || !glide) && !unbeatable) Consider({first, first + delay, glide});
+            // Its one tap dead before the second: played, it dies there too and scores no more
+            // than that plan did.
+            const bool deadFirst = s.oneTapDeath[static_cast<size_t>(n / 20 * 2 + n % 2)] < first + delay;
+            if (delay >= 0 && (canBurn || !glide) && !unbeatable && !deadFirst) Consider({first, first + delay, glide});
             break;
         }
         }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     int searchBudget = 300;
     // Taps are only searched for once running on without one goes wrong fewer steps ahead than
     // this; until then he runs on and looks again as the trouble nears.
-    int searchLead = 60;
+    int searchLead = 40;
 
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
@@ -177,6 +178,8 @@ private:
         bool deferred = false;
         Plan best;
         Outcome bestOutcome;
+        // The step each plan of one tap (by tap, then burn) died in; past the end if it did not.
+        std::array<int, 12> oneTapDeath{};
     };
     // What playing one plan went through: its steps from `from` on, and the first step in which
     // a burn would have acted.
@@ -207,7 +210,8 @@ private:
     // true once it is through.
     bool AdvanceSearch(int64_t budget);
     Plan FinishSearch(Outcome* outcome, std::vector<State>* path, bool* deferred);
-    void Consider(const Plan& plan);
+    // Plays `plan` against the search's best; what it came to.
+    Outcome Consider(const Plan& plan);
     // What is left of the kept plan, counted from the step after `at`.
     Plan Rest(int64_t at) const;
     // The model of the hero at `at` as the kept plan foresees him.
