@@ -223,6 +223,7 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
             s.minY = s.centre.y - reachY;
             s.maxY = s.centre.y + reachY;
             if (s.maxX < fromX || s.minX > toX) continue;
+            s.aligned = s.axis.x == 1.0f && s.axis.y == 0.0f;
             solids_.push_back(s);
         }
     });
@@ -243,6 +244,7 @@ bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
     // counting as a hit where it starts.
     const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+    const float low = std::min(a.y, b.y), high = std::max(a.y, b.y);
     float best = 2.0f;
     glm::vec2 bestNormal{0.0f};
     for (const uint32_t n : near_) {
@@ -250,11 +252,12 @@ bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
         if (s.minX > hi) break;
         if (s.maxX < lo) continue;
         // Clear of its height span by more than any rounding: a miss.
-        if (std::max(a.y, b.y) < s.minY - kRejectMargin || std::min(a.y, b.y) > s.maxY + kRejectMargin) continue;
+        if (high < s.minY - kRejectMargin || low > s.maxY + kRejectMargin) continue;
         const glm::vec2 side{-s.axis.y, s.axis.x};
         const glm::vec2 da = a - s.centre, db = b - s.centre;
-        const glm::vec2 la{glm::dot(da, s.axis), glm::dot(da, side)};
-        const glm::vec2 d = glm::vec2{glm::dot(db, s.axis), glm::dot(db, side)} - la;
+        // In an aligned box's frame the dot products with its axes are the coordinates as they are.
+        const glm::vec2 la = s.aligned ? da : glm::vec2{glm::dot(da, s.axis), glm::dot(da, side)};
+        const glm::vec2 d = (s.aligned ? db : glm::vec2{glm::dot(db, s.axis), glm::dot(db, side)}) - la;
         float t0 = 0.0f, t1 = 1.0f;
         glm::vec2 normal{0.0f};
         bool miss = false;

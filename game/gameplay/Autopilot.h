@@ -102,6 +102,8 @@ private:
         float maxX;
         float minY;
         float maxY;
+        // Its axis is exactly the x axis: the box's own frame is the slice's.
+        bool aligned;
     };
     struct Hit {
         glm::vec2 point{0.0f};
