@@ -740,7 +740,10 @@ bool Autopilot::AdvanceSearch(int64_t budget) {
             // Its one tap dead before the second: played, it dies there too and scores no more
             // than that plan did.
             const bool deadFirst = s.oneTapDeath[static_cast<size_t>(n / 20 * 2 + n % 2)] < first + delay;
-            if (delay >= 0 && (canBurn || !glide) && !unbeatable && !deadFirst) Consider({first, first + delay, glide});
+            // A burn on top of two taps only once no plan so far comes through unhurt.
+            const bool burnNeeded = !glide || !Fine(s.bestOutcome);
+            if (delay >= 0 && (canBurn || !glide) && !unbeatable && !deadFirst && burnNeeded)
+                Consider({first, first + delay, glide});
             break;
         }
         }
