@@ -67,6 +67,7 @@ double Percentile(const std::vector<double>& sorted, double p) {
 void BM_Stage1AutoplayTo4000(benchmark::State& state) {
     double onTrackSeconds = 0.0, onTrackCpu = 0.0, p50 = 0.0, p99 = 0.0, maxMs = 0.0, reached = 0.0;
     double over03 = 0.0, offTrack = 0.0, putBacks = 0.0;
+    double plannedSteps = 0.0, mostPlanned = 0.0;
     for (auto _ : state) {
         game::PlayerController::putBackCount = 0;
         Run run;
@@ -99,6 +100,11 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
             cpu += spent;
         }
         reached = x;
+        // How much the autopilot plays forward: all told, and the most in one step's decision.
+        if (const auto* autopilot = hero ? hero->gameObject()->GetComponent<game::Autopilot>() : nullptr) {
+            plannedSteps = static_cast<double>(autopilot->stepsPlayed());
+            mostPlanned = static_cast<double>(autopilot->mostStepsInOneDecision());
+        }
         putBacks = static_cast<double>(game::PlayerController::putBackCount);
         offTrack = off;
         if (x < kGoal) {
@@ -126,6 +132,8 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
     state.counters["off_track_frames"] = offTrack;
     state.counters["put_backs"] = putBacks;
     state.counters["peak_rss_mb"] = PeakRssMegabytes();
+    state.counters["autopilot_steps_played_per_game_s"] = onTrackSeconds > 0.0 ? plannedSteps / onTrackSeconds : 0.0;
+    state.counters["autopilot_most_steps_in_a_step"] = mostPlanned;
 }
 BENCHMARK(BM_Stage1AutoplayTo4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
