@@ -68,6 +68,8 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
     t.Field("stuckSteps", &Autopilot::stuckSteps);
     t.Field("replanSteps", &Autopilot::replanSteps);
     t.Field("replanTolerance", &Autopilot::replanTolerance);
+    t.Field("searchBudget", &Autopilot::searchBudget);
+    t.Field("searchLead", &Autopilot::searchLead);
 }
 
 void Autopilot::Install() { engine::SceneManager::Instance().sceneLoaded.Add(&Autopilot::OnSceneLoaded); }
