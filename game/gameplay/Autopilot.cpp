@@ -70,6 +70,7 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
     t.Field("replanTolerance", &Autopilot::replanTolerance);
     t.Field("searchBudget", &Autopilot::searchBudget);
     t.Field("searchLead", &Autopilot::searchLead);
+    t.Field("urgentBudget", &Autopilot::urgentBudget);
 }
 
 void Autopilot::Install() { engine::SceneManager::Instance().sceneLoaded.Add(&Autopilot::OnSceneLoaded); }
@@ -610,7 +611,7 @@ Autopilot::Plan Autopilot::Choose(Outcome* outcome) {
         return Plan{};
     }
     solidsAt_ = -1;
-    keeping_ = doomed_ = false;
+    keeping_ = doomed_ = urgent_ = false;
     search_.active = false;
     return Choose(m, outcome, nullptr);
 }
@@ -666,10 +667,21 @@ bool Fine(const Autopilot::Outcome& o) { return !o.dead && o.blockedSteps == 0 &
 
 }  // namespace
 
+bool Autopilot::Agrees(const Plan& plan) const {
+    const Search& s = search_;
+    for (int e = 0; e < s.elapsed; ++e) {
+        const auto i = static_cast<size_t>(e);
+        if ((plan.firstTap == e || plan.secondTap == e) != s.tapped[i]) return false;
+        if (s.fell[i] && plan.glide != s.burned[i]) return false;
+    }
+    return true;
+}
+
 Autopilot::Outcome Autopilot::Consider(const Plan& plan) {
     Search& s = search_;
     if (plan.firstTap == s.best.firstTap && plan.secondTap == s.best.secondTap && plan.glide == s.best.glide)
         return s.bestOutcome;
+    if (!Agrees(plan)) return Outcome{};
     // Plans that end below the best are cut short: their score is only known to be lower.
     const Outcome o = Play(plan, s.m, s.bestOutcome.score - 1e-3f);
     // Equal plans: the one that waits.
@@ -802,6 +814,25 @@ void Autopilot::Keep(const Plan& chosen, const Outcome& outcome, bool deferred, 
     renewAt_ = steps_ + 1 + std::clamp<int64_t>(follow, 0, seen - 1);
 }
 
+void Autopilot::CarryOn(const Model& m, bool done) {
+    Search& s = search_;
+    // The search's best, its steps counted from the one it started in, as the plan to follow.
+    const auto at = [&](int k) { return k >= 0 ? static_cast<int>(urgentAt_ + k) : -1; };
+    kept_ = {at(s.best.firstTap), at(s.best.secondTap), s.best.glide};
+    const Plan rest = Rest(steps_);
+    bool deferred = false;
+    if (done) FinishSearch(nullptr, nullptr, &deferred);
+    const Outcome outcome = Simulate(rest, m, &foreseen_);
+    Keep(rest, outcome, deferred, false);
+    urgent_ = !done;
+    if (done) return;
+    // Next step the search goes on, from where this one leaves him.
+    renewAt_ = steps_ + 1;
+    s.tapped.push_back(kept_.firstTap == steps_ || kept_.secondTap == steps_);
+    s.fell.push_back(m.v.y < 0.0f);
+    s.burned.push_back(kept_.glide);
+}
+
 void Autopilot::Decide() {
     PlayerController* hero = Hero();
     UserInput* input = Input();
@@ -824,7 +855,7 @@ void Autopilot::Decide() {
     // Held in place (a lesson waits for a jump, or a wall the casts do not see): tap.
     if (stillSteps_ >= stuckSteps) {
         stillSteps_ = 0;
-        keeping_ = doomed_ = false;
+        keeping_ = doomed_ = urgent_ = false;
         search_.active = false;
         input->jump = true;
         input->special = false;
@@ -841,7 +872,7 @@ void Autopilot::Decide() {
     const int64_t before = simulated_;
     // Is the hero where the kept plan foresaw him?
     bool onCourse = false;
-    if ((keeping_ || doomed_) && m.control) {
+    if ((keeping_ || doomed_ || urgent_) && m.control) {
         const int64_t i = steps_ - plannedAt_ - 1;
         if (i >= 0 && i < static_cast<int64_t>(foreseen_.size())) {
             const State& s = foreseen_[static_cast<size_t>(i)];
@@ -856,6 +887,14 @@ void Autopilot::Decide() {
         plan = kept_;
         if (!search_.active || search_.at != renewAt_) BeginSearch(Foreseen(m, renewAt_), renewAt_, m.p.x);
         AdvanceSearch(searchBudget);
+    } else if (urgent_ && onCourse && search_.active && search_.at == urgentAt_ &&
+               static_cast<size_t>(steps_ - urgentAt_) == search_.tapped.size()) {
+        // The search that could not wait goes on among the plans that did what he did since.
+        constexpr int64_t kUrgentSteps = 8;
+        search_.elapsed = static_cast<int>(steps_ - urgentAt_);
+        const bool done = AdvanceSearch(steps_ - urgentAt_ < kUrgentSteps ? urgentBudget : -1);
+        CarryOn(m, done);
+        plan = kept_;
     } else {
         Outcome outcome;
         Plan chosen;
@@ -864,16 +903,23 @@ void Autopilot::Decide() {
             CollectDeadly(m.p.x - 2.0f, m.p.x + m.speed * m.dt * static_cast<float>(horizonSteps) + 4.0f,
                           {{m.p.x - m.radius, m.p.y + m.bottom}, {m.p.x + m.radius, m.p.y + m.top}});
         };
+        bool carried = false;
         if (onCourse && search_.active && search_.at == steps_) {
-            // The search made ahead, played once more from where he is: kept unless that comes
-            // out worse than it foresaw.
-            AdvanceSearch(-1);
-            Outcome foreseen;
-            chosen = FinishSearch(&foreseen, nullptr, &deferred_);
-            measureDeadly();
-            outcome = Simulate(chosen, m, &foreseen_);
-            settled = outcome.score >= foreseen.score - 1.0f;
-            atHand = true;
+            if (!AdvanceSearch(urgentBudget)) {
+                // The search made ahead is not through: it goes on as one that could not wait.
+                urgentAt_ = steps_;
+                CarryOn(m, false);
+                carried = true;
+            } else {
+                // The search made ahead, played once more from where he is: kept unless that
+                // comes out worse than it foresaw.
+                Outcome foreseen;
+                chosen = FinishSearch(&foreseen, nullptr, &deferred_);
+                measureDeadly();
+                outcome = Simulate(chosen, m, &foreseen_);
+                settled = outcome.score >= foreseen.score - 1.0f;
+                atHand = true;
+            }
         } else if ((keeping_ || doomed_) && m.control) {
             // Off the foresight: what is left of the kept plan, played from where he is.
             chosen = Rest(steps_);
@@ -888,8 +934,22 @@ void Autopilot::Decide() {
         constexpr int kUrgent = 40;
         const bool patched = !settled && atHand && (outcome.troubleStep < 0 || outcome.troubleStep >= kUrgent);
         if (patched) deferred_ = false;
-        if (!settled && !patched) chosen = Choose(m, &outcome, &foreseen_);
-        Keep(chosen, outcome, deferred_, patched);
+        if (!carried && !settled && !patched) {
+            // Nothing at hand will do: search now, as much as one step allows.
+            urgent_ = false;
+            ++plansPlayed_;
+            BeginSearch(m, steps_, m.p.x);
+            urgentAt_ = steps_;
+            if (AdvanceSearch(urgentBudget)) {
+                chosen = FinishSearch(&outcome, &foreseen_, &deferred_);
+                Keep(chosen, outcome, deferred_, false);
+            } else {
+                CarryOn(m, false);
+            }
+        } else if (!carried) {
+            urgent_ = false;
+            Keep(chosen, outcome, deferred_, patched);
+        }
         plan = kept_;
     }
     mostInOneDecision_ = std::max(mostInOneDecision_, simulated_ - before);

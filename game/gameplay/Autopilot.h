@@ -47,6 +47,9 @@ public:
     // Taps are only searched for once running on without one goes wrong fewer steps ahead than
     // this; until then he runs on and looks again as the trouble nears.
     int searchLead = 40;
+    // About how many steps a search that cannot wait plays in one step; it goes on in the next
+    // steps while he does what its best plan so far does.
+    int urgentBudget = 300;
 
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
@@ -182,6 +185,12 @@ private:
         Outcome bestOutcome;
         // The step each plan of one tap (by tap, then burn) died in; past the end if it did not.
         std::array<int, 12> oneTapDeath{};
+        // Steps already played while it runs (an urgent search): what the hero did in each, which
+        // every plan still tried must have done as well.
+        int elapsed = 0;
+        std::vector<bool> tapped;
+        std::vector<bool> fell;
+        std::vector<bool> burned;
     };
     // What playing one plan went through: its steps from `from` on, and the first step in which
     // a burn would have acted.
@@ -212,6 +221,10 @@ private:
     // true once it is through.
     bool AdvanceSearch(int64_t budget);
     Plan FinishSearch(Outcome* outcome, std::vector<State>* path, bool* deferred);
+    // Whether `plan` does what the hero did in the steps an urgent search has run for.
+    bool Agrees(const Plan& plan) const;
+    // Follows the urgent search's best so far, or the plan it found once it is through.
+    void CarryOn(const Model& m, bool done);
     // Plays `plan` against the search's best; what it came to.
     Outcome Consider(const Plan& plan);
     // What is left of the kept plan, counted from the step after `at`.
@@ -263,6 +276,9 @@ private:
     bool doomed_ = false;
     // The last search put the taps off.
     bool deferred_ = false;
+    // A search that could not wait goes on from the step it started in.
+    bool urgent_ = false;
+    int64_t urgentAt_ = 0;
     Search search_;
     mutable int64_t simulated_ = 0;
     int64_t mostInOneDecision_ = 0;

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace gameplaytest {
@@ -60,7 +61,8 @@ TEST_F(AutopilotTest, WallsAheadAreSearchedForAShareAStepWhileTheKeptPlanIsFollo
     // No step pays for a whole search: at most its share, or the plan found ahead played once
     // more from where he is.
     EXPECT_GT(autopilot->stepsPlayed(), 20 * static_cast<int64_t>(autopilot->horizonSteps));
-    EXPECT_LE(autopilot->mostStepsInOneDecision(), autopilot->searchBudget + 2 * autopilot->horizonSteps);
+    EXPECT_LE(autopilot->mostStepsInOneDecision(),
+              std::max(autopilot->searchBudget, autopilot->urgentBudget) + 2 * autopilot->horizonSteps);
 }
 
 TEST_F(AutopilotTest, ItsFlatCopyOfTheTrackSeesWhatTheHeroRunsInto) {
