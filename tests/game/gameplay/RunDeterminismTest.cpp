@@ -46,8 +46,9 @@ struct RunResult {
 class RunDeterminismTest : public gameplaytest::StageFixture {
 protected:
     // The hash of the run below, as this build gives it. It moved when the pursuer's slack, the
-    // jets' rise cap and the effects' own random numbers changed the run.
-    static constexpr uint64_t kStoredHash = 0x8b485cb908260355ull;
+    // jets' rise cap, the effects' own random numbers and the autopilot's search ahead changed
+    // the run.
+    static constexpr uint64_t kStoredHash = 0x3df9e643d9f13f6bull;
     static constexpr int kSeed = 7;
     // At most three minutes of game; a run that lasts longer is hashed where it stands.
     static constexpr int kMaxFrames = 60 * 180;
