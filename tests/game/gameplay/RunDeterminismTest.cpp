@@ -48,9 +48,9 @@ protected:
     // The hash of the run below, as this build gives it. It moved when the pursuer's slack, the
     // jets' rise cap, the effects' own random numbers and the autopilot's search ahead changed
     // the run.
-    static constexpr uint64_t kStoredHash = 0x3df9e643d9f13f6bull;
-    static constexpr int kSeed = 7;
-    // At most three minutes of game; a run that lasts longer is hashed where it stands.
+    static constexpr uint64_t kStoredHash = 0x92fc23769fef60faull;
+    static constexpr int kSeed = 5;
+    // At most three minutes of game; the seed is one whose hero dies well within them.
     static constexpr int kMaxFrames = 60 * 180;
 
     void SetUp() override {
@@ -96,6 +96,8 @@ TEST_F(RunDeterminismTest, ASeededRunOnAutopilotEndsWithTheStoredDistanceCoinsAn
     const RunResult first = Run();
     EXPECT_GT(first.x, 100.0f) << first.Text();
     EXPECT_GT(first.coins, 0.0f) << first.Text();
+    // A run that ends within the limit hashes its distance and score too.
+    EXPECT_TRUE(first.died) << first.Text();
     EXPECT_EQ(first.Hash(), kStoredHash) << std::hex << "0x" << first.Hash() << std::dec << ": " << first.Text();
 }
 
