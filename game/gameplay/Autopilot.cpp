@@ -336,7 +336,13 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan) {
 Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::vector<State>* path, float cutoff,
                                        const Step* start, int startStep, Track* record) const {
     Outcome o;
-    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return Cast(a, b, hit); };
+    // The height span of the boxes near him, widened as Cast widens each box's: a cast clear of
+    // it misses them all.
+    float nearLow = 0.0f, nearHigh = -1.0f;
+    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
+        if (std::max(a.y, b.y) < nearLow || std::min(a.y, b.y) > nearHigh) return false;
+        return Cast(a, b, hit);
+    };
     if (path) path->clear();
 
     glm::vec2 p = m.p, v = m.v;
@@ -389,10 +395,23 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         ++simulated_;
         if (record) record->steps.push_back({p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
         const float lo = p.x + nearLo, hi = p.x + nearHi;
+        const size_t wasNear = near_.size();
         near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
                     near_.end());
+        bool nearChanged = near_.size() != wasNear || k == (start ? startStep : 0);
         for (; nextSolid < solids_.size() && solids_[nextSolid].minX <= hi; ++nextSolid)
-            if (solids_[nextSolid].maxX >= lo) near_.push_back(static_cast<uint32_t>(nextSolid));
+            if (solids_[nextSolid].maxX >= lo) {
+                near_.push_back(static_cast<uint32_t>(nextSolid));
+                nearChanged = true;
+            }
+        if (nearChanged) {
+            nearLow = std::numeric_limits<float>::max();
+            nearHigh = std::numeric_limits<float>::lowest();
+            for (const uint32_t i : near_) {
+                nearLow = std::min(nearLow, solids_[i].minY - kRejectMargin);
+                nearHigh = std::max(nearHigh, solids_[i].maxY + kRejectMargin);
+            }
+        }
 
         // The hero's step: ground test, run velocity, control.
         const glm::vec2 g = p + m.groundOrigin;
