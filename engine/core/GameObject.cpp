@@ -13,7 +13,10 @@ int& BuildDepth() {
     static int depth = 0;
     return depth;
 }
+std::vector<Component*>* heldAttachments = nullptr;
 }  // namespace
+
+void GameObject::HoldAttachments(std::vector<Component*>* list) { heldAttachments = list; }
 
 GameObject::GameObject(std::string n, bool rect) : name(std::move(n)) {
     std::unique_ptr<Component> t;
@@ -94,7 +97,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    Engine::Get().OnComponentAttached(raw);
+    if (heldAttachments) heldAttachments->push_back(raw);
+    else Engine::Get().OnComponentAttached(raw);
     if (BuildDepth() == 0 && activeInHierarchy() && !destroying_) {
         Ref<Component> ref(raw);
         raw->awoken_ = true;

@@ -94,6 +94,9 @@ public:
     // Runs the (de)activation callbacks of this object and its active descendants.
     void PropagateActive(bool becameActive, bool root = true);
     bool isBeingDestroyed() const { return destroying_; }
+    // While `list` is open, attached components are appended to it instead of joining the
+    // frame's step lists (a copy built ahead of time joins them when it is placed).
+    static void HoldAttachments(std::vector<Component*>* list);
 
 private:
     // dynamic_cast<T*>, remembered per dynamic type: its answer depends only on the
@@ -112,6 +115,7 @@ private:
 
     friend class Engine;
     friend class SceneManager;
+    friend class StagedCopy;
     Component* Attach(std::unique_ptr<Component> c);
 
     bool activeSelf_ = true;

@@ -10,6 +10,15 @@ detail::SlotTable& Table() { return detail::slotTable; }
 }  // namespace
 
 Object::Object() {
+    if (detail::heldHandles) {
+        detail::heldHandles->push_back(this);
+        return;
+    }
+    GiveHandle();
+}
+
+void Object::GiveHandle() {
+    if (handle_.slot != 0) return;
     auto& t = Table();
     uint32_t slot;
     if (!t.free.empty()) {
@@ -24,6 +33,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+    if (handle_.slot == 0) return;
     auto& t = Table();
     detail::Slot& s = t.slots[handle_.slot];
     s.target = nullptr;

@@ -30,6 +30,9 @@ struct SlotTable {
 
 inline SlotTable slotTable;
 
+// Set while objects are made that nothing may refer to yet (see Object::GiveHandle).
+inline std::vector<Object*>* heldHandles = nullptr;
+
 }  // namespace detail
 
 // Base of everything a Ref can point at (scene objects and components).
@@ -41,6 +44,12 @@ public:
     Object& operator=(const Object&) = delete;
 
     Handle handle() const { return handle_; }
+
+    // Engine internals. While `list` is open, new objects take no slot (a Ref to one reads
+    // empty) and are appended to it; GiveHandle later takes the slot the constructor would
+    // have taken, so objects built ahead get the same handles as if made at that moment.
+    static void HoldHandles(std::vector<Object*>* list) { detail::heldHandles = list; }
+    void GiveHandle();
 
     // Inline: every Ref dereference comes through here.
     static Object* Resolve(Handle h) {
@@ -74,6 +83,12 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { handle_ = {}; }
     Handle handle() const { return handle_; }
+
+    // Engine internals. While `list` is open, new objects take no slot (a Ref to one reads
+    // empty) and are appended to it; GiveHandle later takes the slot the constructor would
+    // have taken, so objects built ahead get the same handles as if made at that moment.
+    static void HoldHandles(std::vector<Object*>* list) { detail::heldHandles = list; }
+    void GiveHandle();
 
 private:
     Handle handle_;

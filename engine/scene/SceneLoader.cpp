@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -58,6 +59,9 @@ struct SceneLoader::PreparedTemplate {
     PreparedObject root;
     // Template copies nested below its contents, at most.
     int depthBelow = 0;
+    // A copy built ahead of time, out of the scene, comes out as one built when placed: it
+    // resolves no reference, has no UI rect and switches nothing on while it is built.
+    bool buildsAhead = false;
 };
 
 namespace {
@@ -141,6 +145,19 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
     return it == j.end() ? nullptr : &*it;
 }
 
+// Whether building the JSON out of the scene, before the copy is placed, is the same as
+// building it in place: switching an object or component on there would run its Awake early.
+bool BuildsAlike(const nlohmann::json& j) {
+    if (j.is_array()) return std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return BuildsAlike(e); });
+    if (!j.is_object()) return true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "ref" || it.key() == "rect") return false;
+        if ((it.key() == "active" || it.key() == "enabled") && !(it->is_boolean() && !it->get<bool>())) return false;
+        if (!BuildsAlike(*it)) return false;
+    }
+    return true;
+}
+
 void PrepareFields(const nlohmann::json& fields, SceneLoader::PreparedFields& out) {
     out.json = &fields;
     if (!fields.is_object()) return;
@@ -148,6 +165,13 @@ void PrepareFields(const nlohmann::json& fields, SceneLoader::PreparedFields& ou
         if (it.key() == "type") continue;
         out.writes.push_back({&it.key(), &it.value(), it.key() == "enabled"});
     }
+}
+}  // namespace
+
+namespace {
+bool NestedBuildAhead(const SceneLoader::PreparedObject& o) {
+    if (o.tpl && !o.tpl->buildsAhead) return false;
+    return std::all_of(o.children.begin(), o.children.end(), [](const auto& c) { return NestedBuildAhead(c); });
 }
 }  // namespace
 
@@ -214,6 +238,7 @@ std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::Prepare(const 
     prepared->path = path;
     prepared->json = it->second.json;
     if (!PrepareObject(*prepared->json, "", level, prepared->root, prepared->depthBelow)) return nullptr;
+    prepared->buildsAhead = BuildsAlike(*prepared->json) && NestedBuildAhead(prepared->root);
     // Preparing nested templates may not touch the cache's map, but look it up again anyway.
     if (auto again = Cache().find(path); again != Cache().end() && again->second.json == prepared->json)
         again->second.prepared = prepared;
@@ -273,6 +298,65 @@ GameObject* SceneLoader::BuildPrepared(const PreparedObject& p, Transform* paren
     return obj;
 }
 
+std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::PrepareAhead(const std::string& path) {
+    if (!usePreparedTemplates() || TemplateDepth() != 0) return nullptr;
+    auto prepared = Prepare(path, 0);
+    if (!prepared || !prepared->buildsAhead || prepared->json.get() != LoadTemplateJson(path)) return nullptr;
+    return prepared;
+}
+
+SceneLoader::BuildFrame SceneLoader::FirstFrame(const PreparedTemplate& t, Transform* parent) {
+    BuildFrame f;
+    f.object = &t.root;
+    f.parent = parent;
+    return f;
+}
+
+// BuildPrepared, one frame of its walk at a time.
+void SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects) {
+    int made = 0;
+    while (!frames.empty()) {
+        BuildFrame& f = frames.back();
+        const PreparedObject& p = *f.object;
+        if (f.stage == 0 && p.tpl) {
+            f.stage = 1;
+            frames.push_back(FirstFrame(*p.tpl, f.parent));
+        } else if (f.stage == 0) {
+            if (made == objects) return;
+            ++made;
+            objectPath_ = p.path;
+            SetField();
+            auto owned = std::make_unique<GameObject>(p.name, p.rect);
+            f.built = owned.get();
+            f.parent->AdoptChild(std::move(owned));
+            ApplyCommon(*f.built, *p.json, &p);
+            for (const PreparedObject::Part& part : p.components) {
+                Component* c = f.built->AddComponent(part.info->create());
+                ApplyPreparedFields(*c, part.fields, *part.type);
+            }
+            f.stage = 2;
+        } else if (f.stage == 1) {
+            if (!(f.built = last)) {
+                Fail("a nested template built nothing");
+                return;
+            }
+            if (!p.name.empty()) f.built->name = p.name;
+            objectPath_ = p.path;
+            ApplyCommon(*f.built, *p.json, &p);
+            if (p.overrides) ApplyOverrides(*f.built, *p.overrides);
+            f.stage = 2;
+        } else if (f.child < p.children.size()) {
+            BuildFrame child;
+            child.object = &p.children[f.child++];
+            child.parent = &f.built->transform();
+            frames.push_back(child);
+        } else {
+            last = f.built;
+            frames.pop_back();
+        }
+    }
+}
+
 void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepared, const std::string& typeName) {
     if (!prepared.json->is_object()) return ApplyComponentFields(c, *prepared.json, typeName);
     const TypeInfo* info = c.typeInfo();
@@ -317,6 +401,7 @@ void SceneLoader::ClearCache() {
 
 void SceneLoader::Fail(const std::string& what) {
     ++failures_;
+    if (quiet_) return;
     std::string where = source_;
     if (!objectPath_.empty()) where += ": " + objectPath_;
     if (!fieldOwner_.empty()) {

@@ -55,6 +55,22 @@ public:
     struct PreparedTemplate;
 
 private:
+    friend class StagedCopy;
+    // One object of a prepared template as a copy of it is built step by step.
+    struct BuildFrame {
+        const PreparedObject* object = nullptr;
+        Transform* parent = nullptr;
+        GameObject* built = nullptr;
+        int stage = 0;
+        size_t child = 0;
+    };
+    // The prepared template when a copy of it built ahead, out of the scene, comes out as one
+    // built in place; else nullptr.
+    static std::shared_ptr<const PreparedTemplate> PrepareAhead(const std::string& path);
+    static BuildFrame FirstFrame(const PreparedTemplate& t, Transform* parent);
+    // Walks `frames` until `objects` more objects are made or the copy is done; `last` is what
+    // the latest finished frame built.
+    void BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects);
     GameObject* BuildGuarded(const nlohmann::json& j, Transform* parent);
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& path);
     void ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared = nullptr);
@@ -80,6 +96,8 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<std::function<void()>> fixups_;
     int failures_ = 0;
+    // Counts failures without logging them (a copy built ahead, which is then built again).
+    bool quiet_ = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StagedCopy.h"
 #include "game/gameplay/LevelsSettings.h"
 #include "game/gameplay/PrefabSize.h"
 #include "game/shell/GameController.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr float kTrackRemovalDistance = 200.0f;
 constexpr float kDecorRemovalDistance = 1000.0f;
+// Scene objects of the next piece built ahead per physics step: a piece of 300 is ready in
+// 13 steps, and a new piece is wanted every 100 steps or more once the track is full.
+constexpr int kObjectsAheadPerStep = 24;
 // Templates that are instances of templates, this deep at most.
 constexpr int kMaxTemplateChain = 8;
 
@@ -105,6 +109,9 @@ void SpawnPlatforms::Reflect(engine::TypeBuilder<SpawnPlatforms>& t) {
     t.Field("lastPrefab", &SpawnPlatforms::lastPrefab);
 }
 
+SpawnPlatforms::SpawnPlatforms() = default;
+SpawnPlatforms::~SpawnPlatforms() = default;
+
 void SpawnPlatforms::Start() {
     if (GameController* gc = GameController::current.Get()) saveController = gc->GetSaveController();
     if (SaveController* save = saveController.Get()) currentLevel = save->currentLevel;
@@ -127,6 +134,7 @@ void SpawnPlatforms::FixedUpdate() {
     if (!levelstarted) return;
     GenerateLevel();
     if (remove) DeleteLevelPiece();
+    BuildAhead();
 
     const engine::Transform* hero = player.Get();
     if (!hero || (removedOnce_ && !firstActive)) return;
@@ -156,7 +164,18 @@ void SpawnPlatforms::Prepare(const engine::TemplateRef& piece) {
     LengthOf(piece);
 }
 
+void SpawnPlatforms::BuildAhead() {
+    if (piecesQueue.empty()) return;
+    // The head of the queue was drawn when the previous piece was placed: it is the next piece.
+    const std::string& next = piecesQueue.front().path;
+    if (!ahead_ || ahead_->path() != next) ahead_ = std::make_unique<engine::StagedCopy>(next);
+    ahead_->Advance(kObjectsAheadPerStep);
+}
+
+size_t SpawnPlatforms::builtAhead() const { return ahead_ ? ahead_->built() : 0; }
+
 void SpawnPlatforms::OnDestroy() {
+    ahead_.reset();
     for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);
     pinned_.clear();
 }
@@ -167,7 +186,10 @@ void SpawnPlatforms::GenerateLevel() {
     const engine::TemplateRef piece = piecesQueue.front();
     piecesQueue.erase(piecesQueue.begin());
     // A missing or broken template is logged by the loader; the track goes on without it.
-    GameObject* copy = engine::SceneManager::Instance().Instantiate(piece, transform());
+    GameObject* copy = nullptr;
+    const std::unique_ptr<engine::StagedCopy> ahead = std::move(ahead_);
+    if (!ahead || ahead->path() != piece.path || !ahead->Place(transform(), copy))
+        copy = engine::SceneManager::Instance().Instantiate(piece, transform());
     if (!copy) {
         EnqueueRandomPiece();
         return;

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class GameObject;
+class StagedCopy;
 class Transform;
 template <class T> class TypeBuilder;
 }  // namespace engine
@@ -52,9 +54,15 @@ public:
 
     static void Reflect(engine::TypeBuilder<SpawnPlatforms>& t);
 
+    SpawnPlatforms();
+    ~SpawnPlatforms() override;
+
     void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+
+    // Scene objects of the next piece built so far, ahead of its placement (tests, benchmarks).
+    size_t builtAhead() const;
 
 private:
     void GenerateLevel();
@@ -65,6 +73,8 @@ private:
     // The PrefabSize length of a template not yet built.
     int32_t LengthOf(const engine::TemplateRef& piece);
     void Prepare(const engine::TemplateRef& piece);
+    // Builds part of the next piece out of sight, so that placing it costs less.
+    void BuildAhead();
 
     // Local x of the template `first`, measured until the first removal.
     float firstTemplateX_ = 0.0f;
@@ -72,6 +82,8 @@ private:
     bool noPiecesLogged_ = false;
     std::map<std::string, int32_t> pieceInfo_;
     std::vector<std::string> pinned_;
+    // The head of piecesQueue, built ahead.
+    std::unique_ptr<engine::StagedCopy> ahead_;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/StagedCopy.h"
 #include "game/gameplay/DestroyersController.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,14 @@ namespace {
 
 using engine::Log;
 using game::SpawnPlatforms;
+
+// A part of a piece that counts the live ones.
+class Brick : public engine::Component {
+public:
+    static inline int live = 0;
+    Brick() { ++live; }
+    ~Brick() override { --live; }
+};
 
 class SpawnPlatformsTest : public TrackFixture {
 protected:
@@ -236,6 +246,52 @@ TEST_F(SpawnPlatformsTest, ItsTemplatesStayParsedThroughAReleaseOfUnusedAssetsUn
         SCOPED_TRACE(path);
         EXPECT_EQ(engine::SceneLoader::LoadTemplateJson(path), nullptr);
     }
+}
+
+TEST_F(SpawnPlatformsTest, TheNextPieceIsBuiltAheadOutOfSightAndGoesWithTheSpawnerHalfBuilt) {
+    engine::TypeRegistry::Instance().Register<Brick>("Brick");
+    const auto big = [](const std::string& name) {
+        std::string bricks;
+        for (int i = 0; i < 60; ++i) bricks += std::string(i ? ", " : "") + R"({"name": "Brick", "components": [{"type": "Brick"}]})";
+        return std::pair<std::string, std::string>{"Pieces/" + name + ".json", R"({"name": ")" + name +
+                                                       R"(", "components": [{"type": "PrefabSize", "length": 5}], "children": [)" +
+                                                       bricks + "]}"};
+    };
+    UseAssets({big("Big0"), big("Big1"), big("Big2")});
+    StartGame(1);
+    engine::Transform* hero = MakePlayer();
+    SpawnPlatforms* s = MakeSpawner(hero, "Big0", "Big1", {"Big0", "Big1", "Big2"}, 3, 1.0f);
+    const auto bricksInScene = [] {
+        int n = 0;
+        engine::SceneManager::Instance().VisitAll([&n](engine::GameObject& g) { n += g.name == "Brick"; });
+        return n;
+    };
+    Steps(8);
+    ASSERT_EQ(s->activePartCount, 3);
+    // The fourth piece, drawn when the third was placed, is ready and in no scene.
+    EXPECT_EQ(s->builtAhead(), 61u);
+    EXPECT_EQ(bricksInScene(), 180);
+    EXPECT_EQ(Brick::live, 240);
+
+    // Placing it costs no build, and it stands where a copy built then would.
+    const uint64_t placed = engine::StagedCopy::placedCopies();
+    const float nextX = s->nextPosition.x;
+    MoveTo(hero, 200.5f);
+    Steps(3);  // measured, removed, placed
+    ASSERT_EQ(s->activePartCount, 3);
+    EXPECT_EQ(engine::StagedCopy::placedCopies(), placed + 1);
+    EXPECT_FLOAT_EQ(LocalX(s->activeParts[2]), nextX);
+    EXPECT_EQ(s->activeParts[2]->transform().parent(), s->transform());
+    EXPECT_EQ(s->activeParts[2]->transform().childCount(), 60);
+    // The next one is half built: the spawner goes, as with the scene, and takes it along.
+    EXPECT_GT(s->builtAhead(), 0u);
+    EXPECT_LT(s->builtAhead(), 61u);
+    EXPECT_EQ(bricksInScene(), 180);
+    EXPECT_EQ(Brick::live, 180 + static_cast<int>(s->builtAhead()) - 1);
+    engine::Engine::Get().Destroy(s->gameObject());
+    Steps(1);
+    EXPECT_EQ(bricksInScene(), 0);
+    EXPECT_EQ(Brick::live, 0);
 }
 
 TEST_F(SpawnPlatformsTest, DestroyerTrailsTheCameraOnceItExists) {

@@ -8,6 +8,7 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/StagedCopy.h"
 #include "support/SceneDump.h"
 
 #include <algorithm>
@@ -60,6 +61,21 @@ TEST_F(TrackTemplatesTest, APreparedCopyOfEachTemplateEqualsOneBuiltFromItsJson)
         EXPECT_EQ(engine::SceneLoader::preparedCopies(), before + 1);
         EXPECT_EQ(prepared.first, fromJson.first);
         EXPECT_EQ(prepared.second, fromJson.second);
+    }
+}
+
+TEST_F(TrackTemplatesTest, EachTrackAndScenePieceBuiltAheadInSlicesIsTheCopyInstantiateMakes) {
+    for (const std::string& path : TemplatesIn({"Pieces", "Decor"})) {
+        SCOPED_TRACE(path);
+        const auto atOnce = Copy(path, true);
+        engine::Log::ClearCapture();
+        engine::StagedCopy ahead(path);
+        while (!ahead.complete()) ahead.Advance(7);
+        engine::GameObject* placed = nullptr;
+        ASSERT_TRUE(ahead.Place(nullptr, placed));
+        EXPECT_EQ(testsupport::Dump(placed), atOnce.first);
+        EXPECT_TRUE(engine::Log::Captured().empty());
+        engine::Engine::Get().DestroyImmediate(placed);
     }
 }
 
