@@ -15,7 +15,8 @@
 // The frames of stage 1 in which a track or scenery piece is built or destroyed, as
 // `jetstride --headless --level 1 --autoplay --no-death` plays them to x = 4,000: thread CPU
 // time of each such frame (the whole frame, physics and autopilot included) while the hero
-// runs, beside the other running frames.
+// runs, beside the other running frames. "steady" are the build frames once the track is
+// full (each building spawner has removed a piece before), apart from the start's fill.
 
 namespace {
 
@@ -64,13 +65,14 @@ struct Stats {
 };
 
 void BM_Stage1TrackPieceFrames(benchmark::State& state) {
-    Stats built, destroyed, other;
+    Stats built, steady, destroyed, other;
     for (auto _ : state) {
-        built = {}, destroyed = {}, other = {};
+        built = {}, steady = {}, destroyed = {}, other = {};
         Run run;
         std::vector<engine::Ref<game::SpawnPlatforms>> spawners;
         engine::Ref<game::PlayerController> hero;
         float x = 0.0f;
+        std::vector<bool> full;
         for (int frame = 0; frame < kMaxFrames && x < kGoal; ++frame) {
             const Pieces before = Look(spawners);
             const int64_t putBacks = game::PlayerController::putBackCount;
@@ -90,13 +92,20 @@ void BM_Stage1TrackPieceFrames(benchmark::State& state) {
             const bool running = hero->playerRigidbody && !hero->playerRigidbody->isKinematic() &&
                                  engine::Time::timeScale() > 0.0f && putBacks == game::PlayerController::putBackCount;
             const Pieces after = Look(spawners);
-            if (!running) continue;
-            bool anyBuilt = false, anyDestroyed = false;
+            bool anyBuilt = false, anyDestroyed = false, filling = false;
+            full.resize(spawners.size(), false);
             for (size_t i = 0; i < spawners.size(); ++i) {
-                anyBuilt = anyBuilt || before.newest[i] != after.newest[i];
-                anyDestroyed = anyDestroyed || before.oldest[i] != after.oldest[i];
+                const bool builds = before.newest[i] != after.newest[i];
+                anyBuilt = anyBuilt || builds;
+                filling = filling || (builds && !full[i]);
+                // The first piece placed becomes the oldest without any destroyed.
+                const bool destroys = before.oldest[i] != after.oldest[i] && before.oldest[i] != engine::Handle{};
+                anyDestroyed = anyDestroyed || destroys;
+                if (destroys) full[i] = true;
             }
+            if (!running) continue;
             if (anyBuilt) built.ms.push_back(ms);
+            if (anyBuilt && !filling) steady.ms.push_back(ms);
             if (anyDestroyed) destroyed.ms.push_back(ms);
             if (!anyBuilt && !anyDestroyed) other.ms.push_back(ms);
         }
@@ -104,6 +113,7 @@ void BM_Stage1TrackPieceFrames(benchmark::State& state) {
         if (built.ms.empty() || destroyed.ms.empty()) state.SkipWithError("no piece was built or destroyed while running");
     }
     built.Report(state, "build");
+    steady.Report(state, "steady");
     destroyed.Report(state, "destroy");
     other.Report(state, "other");
 }

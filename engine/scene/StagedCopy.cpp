@@ -16,10 +16,12 @@ int& LoaderBuildDepth();
 }
 
 namespace {
-// While open, whatever is made takes no handle and joins no step list.
+// While open, whatever is made takes no handle and joins no step list. Transforms in no
+// scene move nothing a system watches: what they count as changes is taken back.
 class Hold {
 public:
-    Hold(std::vector<Object*>& made, std::vector<Component*>& attached) {
+    Hold(std::vector<Object*>& made, std::vector<Component*>& attached)
+        : changes_(Transform::changeCount), parents_(Transform::parentChanges) {
         Object::HoldHandles(&made);
         GameObject::HoldAttachments(&attached);
         ++detail::LoaderBuildDepth();
@@ -28,9 +30,14 @@ public:
         --detail::LoaderBuildDepth();
         GameObject::HoldAttachments(nullptr);
         Object::HoldHandles(nullptr);
+        Transform::changeCount = changes_;
+        Transform::parentChanges = parents_;
     }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+private:
+    uint64_t changes_, parents_;
 };
 }  // namespace
 
@@ -105,6 +112,9 @@ void StagedCopy::Discard() {
     made_.clear();
     attached_.clear();
     root_ = nullptr;
+    std::vector<Object*> none;
+    std::vector<Component*> nothing;
+    Hold hold(none, nothing);
     holder_.reset();
     failed_ = failed_ || !prepared_;
 }
