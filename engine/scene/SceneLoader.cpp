@@ -313,7 +313,7 @@ SceneLoader::BuildFrame SceneLoader::FirstFrame(const PreparedTemplate& t, Trans
 }
 
 // BuildPrepared, one frame of its walk at a time.
-void SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects) {
+int SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects) {
     int made = 0;
     while (!frames.empty()) {
         BuildFrame& f = frames.back();
@@ -322,7 +322,7 @@ void SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last,
             f.stage = 1;
             frames.push_back(FirstFrame(*p.tpl, f.parent));
         } else if (f.stage == 0) {
-            if (made == objects) return;
+            if (made == objects) return made;
             ++made;
             objectPath_ = p.path;
             SetField();
@@ -338,7 +338,7 @@ void SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last,
         } else if (f.stage == 1) {
             if (!(f.built = last)) {
                 Fail("a nested template built nothing");
-                return;
+                return made;
             }
             if (!p.name.empty()) f.built->name = p.name;
             objectPath_ = p.path;
@@ -355,6 +355,7 @@ void SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last,
             frames.pop_back();
         }
     }
+    return made;
 }
 
 void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepared, const std::string& typeName) {

@@ -69,8 +69,8 @@ private:
     static std::shared_ptr<const PreparedTemplate> PrepareAhead(const std::string& path);
     static BuildFrame FirstFrame(const PreparedTemplate& t, Transform* parent);
     // Walks `frames` until `objects` more objects are made or the copy is done; `last` is what
-    // the latest finished frame built.
-    void BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects);
+    // the latest finished frame built. Returns the objects made.
+    int BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects);
     GameObject* BuildGuarded(const nlohmann::json& j, Transform* parent);
     GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& path);
     void ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared = nullptr);

@@ -61,20 +61,16 @@ StagedCopy::~StagedCopy() { Discard(); }
 
 void StagedCopy::Advance(int objects) {
     if (complete()) return;
-    const size_t before = made_.size();
     {
         Hold hold(made_, attached_);
         try {
-            loader_.BuildSteps(frames_, root_, objects);
+            built_ += static_cast<size_t>(loader_.BuildSteps(frames_, root_, objects));
         } catch (const nlohmann::json::exception&) {
             failed_ = true;
         }
     }
     if (!loader_.ok()) failed_ = true;
-    if (failed_) return Discard();
-    // Each object is a scene object or one of its components: count the scene objects.
-    for (size_t i = before; i < made_.size(); ++i)
-        if (dynamic_cast<GameObject*>(made_[i])) ++built_;
+    if (failed_) Discard();
 }
 
 bool StagedCopy::Place(Transform* parent, GameObject*& root) {

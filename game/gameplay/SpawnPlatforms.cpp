@@ -132,9 +132,12 @@ void SpawnPlatforms::Start() {
 
 void SpawnPlatforms::FixedUpdate() {
     if (!levelstarted) return;
+    const size_t placed = activeParts.size();
     GenerateLevel();
+    const bool placing = activeParts.size() > placed;
     if (remove) DeleteLevelPiece();
-    BuildAhead();
+    // Not in a step that placed a piece: that step has its work.
+    if (!placing) BuildAhead();
 
     const engine::Transform* hero = player.Get();
     if (!hero || (removedOnce_ && !firstActive)) return;

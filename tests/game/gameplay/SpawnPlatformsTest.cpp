@@ -283,7 +283,10 @@ TEST_F(SpawnPlatformsTest, TheNextPieceIsBuiltAheadOutOfSightAndGoesWithTheSpawn
     EXPECT_FLOAT_EQ(LocalX(s->activeParts[2]), nextX);
     EXPECT_EQ(s->activeParts[2]->transform().parent(), s->transform());
     EXPECT_EQ(s->activeParts[2]->transform().childCount(), 60);
-    // The next one is half built: the spawner goes, as with the scene, and takes it along.
+    // The next one is begun in the following step, and is half built when the spawner goes, as
+    // with the scene, and takes it along.
+    EXPECT_EQ(s->builtAhead(), 0u);
+    Steps(1);
     EXPECT_GT(s->builtAhead(), 0u);
     EXPECT_LT(s->builtAhead(), 61u);
     EXPECT_EQ(bricksInScene(), 180);
