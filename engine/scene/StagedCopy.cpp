@@ -75,6 +75,8 @@ void StagedCopy::Advance(int objects) {
 
 bool StagedCopy::Place(Transform* parent, GameObject*& root) {
     Advance(INT_MAX);
+    // Instantiate would build from the template as it is now parsed and prepared.
+    if (!failed_ && SceneLoader::PrepareAhead(path_) != prepared_) failed_ = true;
     if (failed_ || !root_) {
         Discard();
         return false;

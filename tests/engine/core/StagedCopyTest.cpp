@@ -209,6 +209,16 @@ TEST_F(StagedCopyTest, TemplatesThatCouldComeOutOtherwiseAreBuiltInPlace) {
         EXPECT_EQ(SceneManager::Instance().FindAny("R"), nullptr);
         EXPECT_EQ(engine::Log::Captured().size(), logged);
     }
+    // The template read again since (other asset folders): the copy is of what it was.
+    {
+        StagedCopy ahead("S/Part");
+        ahead.Advance(100);
+        ASSERT_TRUE(ahead.complete());
+        engine::AssetFiles::SetRoots(engine::AssetFiles::roots());
+        ASSERT_TRUE(SceneManager::Instance().TemplateExists("S/Part"));
+        engine::GameObject* placed = nullptr;
+        EXPECT_FALSE(ahead.Place(nullptr, placed));
+    }
     // Not parsed yet: nothing is read ahead.
     StagedCopy unread("S/NeverLoaded");
     engine::GameObject* placed = nullptr;
