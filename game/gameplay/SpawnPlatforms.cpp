@@ -28,8 +28,8 @@ namespace {
 
 constexpr float kTrackRemovalDistance = 200.0f;
 constexpr float kDecorRemovalDistance = 1000.0f;
-// Scene objects of the next piece built ahead per physics step: a piece of 300 is ready in
-// 13 steps, and a new piece is wanted every 100 steps or more once the track is full.
+// Scene objects of the next piece built ahead per physics step: the largest stage piece (about
+// 200) is ready in 9 steps, and once the track is full a piece is placed every 300 or so.
 constexpr int kObjectsAheadPerStep = 24;
 // Templates that are instances of templates, this deep at most.
 constexpr int kMaxTemplateChain = 8;
