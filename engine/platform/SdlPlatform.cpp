@@ -2,11 +2,13 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/FingerPointers.h"
+#include "engine/platform/GlRenderer.h"
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -38,8 +40,7 @@ constexpr int kMousePointer = 0;
 class SdlPlatform : public Platform {
 public:
     ~SdlPlatform() override {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
+        CloseWindow();
         if (libraryLoaded_) SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -66,13 +67,24 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // Smoothed edges where the driver offers them; without, a plain window.
-        for (const int samples : {4, 0}) {
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-            if (OpenWindow(settings, flags, error)) break;
+        // A window's multisampling is fixed when it is made, and only its context can name the
+        // driver: a plain window, hidden, asks first. A software rasteriser keeps it (there 4x
+        // costs tens of ms to open and in every swap); a GPU gets a new one with smoothed edges
+        // where the driver offers them, else a plain one again.
+        flags |= SDL_WINDOW_HIDDEN;
+        SetSamples(0);
+        if (!OpenWindow(settings, flags, error)) return false;
+        const std::string renderer = RendererName();
+        const bool software = GlRenderer::IsSoftware(renderer);
+        if (!software) {
+            CloseWindow();
+            for (const int samples : {4, 0}) {
+                SetSamples(samples);
+                if (OpenWindow(settings, flags, error)) break;
+            }
+            if (!context_) return false;
         }
-        if (!context_) return false;
+        SDL_ShowWindow(window_);
         SDL_GL_SetSwapInterval(1);
         clear_ = reinterpret_cast<void (*)(GLbitfield)>(SDL_GL_GetProcAddress("glClear"));
         clearColor_ = reinterpret_cast<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>(SDL_GL_GetProcAddress("glClearColor"));
@@ -84,8 +96,26 @@ public:
                   settings.fullscreen ? " (fullscreen)" : "", settings.gles ? " ES" : "");
         int samples = 0;
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-        if (samples > 1) Log::Info("window: {}x multisampling", samples);
+        if (software)
+            Log::Info("window: no multisampling on a software renderer ({})", renderer);
+        else if (samples > 1)
+            Log::Info("window: {}x multisampling on {}", samples, renderer);
+        else
+            Log::Info("window: no multisampling, the driver offers none ({})", renderer);
         return true;
+    }
+
+    static void SetSamples(int samples) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
+
+    // GL_RENDERER of the current context; empty if the driver will not say.
+    static std::string RendererName() {
+        using GetString = const GLubyte* (*)(GLenum);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+        return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
     }
 
     bool OpenWindow(const WindowSettings& settings, Uint32 flags, std::string& error) {
@@ -94,9 +124,15 @@ public:
         if (window_) context_ = SDL_GL_CreateContext(window_);
         if (context_) return true;
         error = SDL_GetError();
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        CloseWindow();
         return false;
+    }
+
+    void CloseWindow() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
     }
 
     bool windowed() const override { return true; }

@@ -1,12 +1,15 @@
 // The SDL platform's own event handling: fingers, the back button and hiding, driven through
 // SDL's queue.
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/FingerPointers.h"
+#include "engine/platform/GlRenderer.h"
 #include "engine/platform/Platform.h"
 #include "render/RenderTestSupport.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -238,6 +241,37 @@ TEST_F(SdlPlatformTest, ThePollStopsAfterThePhonesBackgroundNotice) {
     EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape));
     SDL_SetEventFilter(nullptr, nullptr);
     engine::AppFocus::Reset();
+}
+
+// The window's format follows the driver its context names: on a software rasteriser a plain
+// window, on a GPU smoothed edges where offered. Either way it ends up shown, and the log says
+// which and why.
+TEST_F(SdlPlatformTest, ASoftwareRasterisersWindowIsNotMultisampled) {
+    platform.reset();
+    engine::Log::StartCapture();
+    std::string error;
+    platform = engine::CreateSdlPlatform("plain or smoothed", kWidth, kHeight, error);
+    ASSERT_NE(platform, nullptr) << error;
+    SDL_Window* const shown = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(shown) & SDL_WINDOW_SHOWN);
+
+    using GetString = const GLubyte* (*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(platform->GetProcAddress("glGetString"));
+    ASSERT_NE(getString, nullptr);
+    const GLubyte* name = getString(GL_RENDERER);
+    const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    if (engine::GlRenderer::IsSoftware(renderer)) {
+        EXPECT_LE(samples, 1) << renderer;
+        EXPECT_TRUE(engine::Log::Contains("window: no multisampling on a software renderer (" + renderer + ")"));
+    } else if (samples > 1) {
+        EXPECT_TRUE(engine::Log::Contains("x multisampling on " + renderer));
+    } else {
+        EXPECT_TRUE(engine::Log::Contains("window: no multisampling, the driver offers none"));
+    }
+    engine::Log::StopCapture();
 }
 
 }  // namespace
