@@ -25,7 +25,22 @@ std::string Demangle(const char* name) {
 }
 }  // namespace
 
-Component::~Component() = default;
+Component::~Component() {
+    if (listed_) Engine::Get().Unlist(this);
+}
+
+namespace detail {
+EnableFlag& EnableFlag::operator=(bool on) {
+    if (on_ == on) return *this;
+    on_ = on;
+    if (!on) {
+        if (owner_.listed_) Engine::Get().Unlist(&owner_);
+    } else if (owner_.started_) {
+        Engine::Get().List(&owner_);
+    }
+    return *this;
+}
+}  // namespace detail
 
 Transform* Component::transform() const { return gameObject_ ? &gameObject_->transform() : nullptr; }
 

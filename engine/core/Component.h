@@ -4,14 +4,33 @@
 #include "engine/core/Routine.h"
 
 #include <any>
+#include <cstdint>
 #include <string>
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Transform;
 class Collider;
 struct TypeInfo;
+
+namespace detail {
+// True between OnEnable and OnDisable. Setting it keeps the engine's step lists, which hold
+// only the started components that are enabled on an active object.
+class EnableFlag {
+public:
+    explicit EnableFlag(Component& owner) : owner_(owner) {}
+    EnableFlag(const EnableFlag&) = delete;
+    EnableFlag& operator=(const EnableFlag&) = delete;
+    operator bool() const { return on_; }
+    EnableFlag& operator=(bool on);
+
+private:
+    Component& owner_;
+    bool on_ = false;
+};
+}  // namespace detail
 
 // Lifecycle, in the order the engine calls it. Components run in creation order in each step.
 class Component : public Object {
@@ -68,13 +87,17 @@ private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool enableCalled_ = false;
+    detail::EnableFlag enableCalled_{*this};
     bool started_ = false;
     bool startQueued_ = false;
     bool destroying_ = false;
     // Bits of the step virtuals this type does not override.
     mutable unsigned unusedSteps_ = 0;
+    // Bits of the step lists the component is in, and its place in them (creation order).
+    unsigned listed_ = 0;
+    uint64_t stepOrder_ = 0;
     mutable const TypeInfo* typeInfo_ = nullptr;
+    friend class detail::EnableFlag;
 };
 
 // Calls the named operation on every component of the object that has it.

@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-enum : unsigned { kUpdate = 1, kFixed = 2, kLate = 4 };
 // Keeps float accumulation from dropping a step that is due to rounding.
 constexpr float kStepSlack = 1e-5f;
 }  // namespace
@@ -23,6 +22,8 @@ Engine& Engine::Get() {
     return engine;
 }
 
+Engine::~Engine() { ClearLists(); }
+
 void Engine::Reset() {
     Engine& e = Get();
     SceneManager::Instance().Clear();
@@ -31,9 +32,7 @@ void Engine::Reset() {
     e.routines_.clear();
     e.invokes_.clear();
     e.starts_.clear();
-    e.updates_.clear();
-    e.fixedUpdates_.clear();
-    e.lateUpdates_.clear();
+    e.ClearLists();
     e.destroyQueue_.clear();
     e.fixedAccumulator_ = 0.0f;
     Time::Reset();
@@ -45,9 +44,47 @@ void Engine::AddSystem(System* system) {
 void Engine::RemoveSystem(System* system) { std::erase(systems_, system); }
 
 void Engine::OnComponentAttached(Component* c) {
-    updates_.emplace_back(c);
-    fixedUpdates_.emplace_back(c);
-    lateUpdates_.emplace_back(c);
+    c->stepOrder_ = ++attachOrder_;
+}
+
+void Engine::ClearLists() {
+    // Components that outlive the lists forget them, so that they never unlist from them.
+    for (StepList* list : {&updates_, &fixedUpdates_, &lateUpdates_}) {
+        for (const auto& e : list->items) e.component->listed_ = 0;
+        list->items.clear();
+        ++list->changes;
+    }
+}
+
+void Engine::List(Component* c) {
+    // A component never attached to an object (its transform) is not stepped.
+    if (c->stepOrder_ == 0) return;
+    for (StepList* list : {&updates_, &fixedUpdates_, &lateUpdates_})
+        if (!(c->listed_ & list->bit) && !(c->unusedSteps_ & list->bit)) list->Insert(c);
+}
+
+void Engine::Unlist(Component* c) {
+    for (StepList* list : {&updates_, &fixedUpdates_, &lateUpdates_})
+        if (c->listed_ & list->bit) list->Remove(c);
+}
+
+size_t Engine::StepList::Find(uint64_t order) const {
+    const auto it = std::lower_bound(items.begin(), items.end(), order,
+                                     [](const Entry& e, uint64_t o) { return e.order < o; });
+    return static_cast<size_t>(it - items.begin());
+}
+
+void Engine::StepList::Insert(Component* c) {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(Find(c->stepOrder_)), Entry{c->stepOrder_, c});
+    c->listed_ |= bit;
+    ++changes;
+}
+
+void Engine::StepList::Remove(Component* c) {
+    const size_t i = Find(c->stepOrder_);
+    if (i < items.size() && items[i].component == c) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    c->listed_ &= ~bit;
+    ++changes;
 }
 
 void Engine::QueueStart(Component* c) {
@@ -72,12 +109,12 @@ void Engine::Step(float unscaledDelta) {
     // 4. Fixed steps.
     RunFixed();
     // 5. Update, delayed calls, routines, tweens.
-    RunList(updates_, kUpdate);
+    RunList(updates_);
     RunInvokes();
     ResumeRoutines(false);
     for (System* s : systems_) s->AfterUpdate();
     // 6. LateUpdate.
-    RunList(lateUpdates_, kLate);
+    RunList(lateUpdates_);
     // 7. Render.
     if (renderEnabled)
         for (System* s : systems_) s->Render();
@@ -108,6 +145,7 @@ void Engine::RunStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        if (c->enableCalled_) List(c);
         c->Start();
     }
 }
@@ -118,34 +156,38 @@ void Engine::RunFixed() {
         fixedAccumulator_ -= Time::fixedDeltaTime;
         Time::fixedTime_ += Time::fixedDeltaTime;
         Time::inFixedStep_ = true;
-        RunList(fixedUpdates_, kFixed);
+        RunList(fixedUpdates_);
         for (System* s : systems_) s->FixedStep();
         Time::inFixedStep_ = false;
     }
     if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
 }
 
-void Engine::RunList(std::vector<Ref<Component>>& list, unsigned bit) {
-    const size_t n = list.size();
-    bool drop = false;
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i].Get();
-        if (!c) {
-            drop = true;
-            continue;
-        }
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        switch (bit) {
+void Engine::RunList(StepList& list) {
+    // A call may enable, disable, create or free components: the pass goes on after the caller's
+    // place in creation order, so a component whose turn has not come runs if it is listed then.
+    auto& items = list.items;
+    size_t i = 0;
+    while (i < items.size()) {
+        Component* c = items[i].component;
+        const uint64_t order = items[i].order;
+        const uint64_t changes = list.changes;
+        switch (list.bit) {
             case kUpdate: c->Update(); break;
             case kFixed: c->FixedUpdate(); break;
             default: c->LateUpdate(); break;
         }
-        if (list[i] && (list[i]->unusedSteps_ & bit)) {
-            list[i].Reset();
-            drop = true;
+        if (list.changes != changes) {
+            i = list.Find(order);
+            if (i == items.size() || items[i].order != order) continue;
         }
+        // The base class's step marks a type that does not override it.
+        if (c->unusedSteps_ & list.bit) {
+            list.Remove(c);
+            continue;
+        }
+        ++i;
     }
-    if (drop) std::erase_if(list, [](const Ref<Component>& r) { return !r; });
 }
 
 void Engine::Destroy(Object* target) {

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class System;
 class Engine {
 public:
     static Engine& Get();
+    Engine() = default;
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     // Destroys every object and forgets all state (tests and app shutdown).
     static void Reset();
 
@@ -38,6 +43,9 @@ public:
     // Internals used by components and scene objects.
     void OnComponentAttached(Component* c);
     void QueueStart(Component* c);
+    // A started component became enabled on an active object, or stopped being so (or is freed).
+    void List(Component* c);
+    void Unlist(Component* c);
     void StartRoutine(Component* owner, Routine routine);
     void StopRoutines(const Component* owner);
     void AddInvoke(Component* target, const std::string& method, float seconds);
@@ -48,8 +56,21 @@ public:
     size_t routineCount() const;
 
 private:
+    // The components a step calls, in creation order: started, enabled on an active object,
+    // and of a type that overrides the step.
     struct StepList {
-        std::vector<Ref<Component>> items;
+        struct Entry {
+            uint64_t order;
+            Component* component;
+        };
+        explicit StepList(unsigned b) : bit(b) {}
+        const unsigned bit;
+        std::vector<Entry> items;
+        // Bumped on every insert and removal, so that a pass notices a call changed the list.
+        uint64_t changes = 0;
+        size_t Find(uint64_t order) const;
+        void Insert(Component* c);
+        void Remove(Component* c);
     };
     struct RoutineEntry {
         Routine::Handle handle;
@@ -69,7 +90,8 @@ private:
 
     void RunStarts();
     void RunFixed();
-    void RunList(std::vector<Ref<Component>>& list, unsigned bit);
+    void RunList(StepList& list);
+    void ClearLists();
     void RunInvokes();
     void ResumeRoutines(bool endOfFrame);
     void Queue(RoutineEntry& e);
@@ -77,7 +99,10 @@ private:
 
     std::vector<System*> systems_;
     std::vector<Ref<Component>> starts_;
-    std::vector<Ref<Component>> updates_, fixedUpdates_, lateUpdates_;
+    // The step bits of Component::unusedSteps_.
+    static constexpr unsigned kUpdate = 1, kFixed = 2, kLate = 4;
+    StepList updates_{kUpdate}, fixedUpdates_{kFixed}, lateUpdates_{kLate};
+    uint64_t attachOrder_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;
     uint64_t invokeOrder_ = 0;
