@@ -88,9 +88,18 @@ void InGameController::PopCoinCounter() {
 }
 
 void InGameController::HandleonDistanceChanged(float currentDistance) {
-    if (engine::Text* text = coinsMultiplicatorText.Get()) text->text = General(PlayerController::coinsMultiplicator);
+    // Every physics step: a text that already reads the number is left as it is.
+    Show(coinsMultiplicatorText.Get(), "", PlayerController::coinsMultiplicator, shownMultiplicator_);
     // Halves go to the even neighbour (the default rounding mode).
-    if (engine::Text* text = distanceRunText.Get()) text->text = "DIST:" + General(std::nearbyint(currentDistance));
+    Show(distanceRunText.Get(), "DIST:", std::nearbyint(currentDistance), shownDistance_);
+}
+
+void InGameController::Show(engine::Text* text, const char* prefix, float value, Shown& shown) {
+    if (!text) return;
+    // Equal floats print alike (the two zeros too, see General).
+    if (shown.valid && value == shown.value && text->text == shown.text) return;
+    text->text = prefix + General(value);
+    shown = {true, value, text->text};
 }
 
 void InGameController::UpdateSpecialPowerBar(float value) {

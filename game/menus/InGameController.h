@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "game/screens/GenericInterfaceController.h"
 
+#include <string>
+
 namespace engine {
 class Button;
 class GameObject;
@@ -42,6 +44,18 @@ public:
     // Away from the player, a run pauses as with the pause button.
     void OnApplicationFocus(bool focused);
     std::string BackButtonName() const override { return "PauseButton_InGame"; }
+
+private:
+    // The number a text was last given and what it then read.
+    struct Shown {
+        bool valid = false;
+        float value = 0.0f;
+        std::string text;
+    };
+    static void Show(engine::Text* text, const char* prefix, float value, Shown& shown);
+
+    Shown shownMultiplicator_;
+    Shown shownDistance_;
 };
 
 }  // namespace game

@@ -128,6 +128,12 @@ TEST_F(InGameTest, TheTextsAndTheBarFollowTheHerosEvents) {
         EXPECT_EQ(TextOf("DistanceRunText_InGame"), c.distanceText) << c.distance;
         EXPECT_EQ(TextOf("CoinsMultiplicatorText_InGame"), c.multiplierText) << c.multiplier;
     }
+    // The same numbers again rewrite a text that something else has changed since.
+    for (const char* name : {"DistanceRunText_InGame", "CoinsMultiplicatorText_InGame"})
+        Obj(name)->GetComponent<engine::Text>()->text = "?";
+    PlayerController::TriggerDistanceChangeddEvent(-0.4f);
+    EXPECT_EQ(TextOf("DistanceRunText_InGame"), "DIST:0");
+    EXPECT_EQ(TextOf("CoinsMultiplicatorText_InGame"), "1");
 
     struct CoinCase {
         float total;
