@@ -129,11 +129,21 @@ bool ReadColor(glm::vec4& out, const nlohmann::json& j) {
     return true;
 }
 
+namespace {
+// glm::angleAxis, bit for bit, without the sine and cosine of a zero angle (most rotations
+// turn about one axis): sin(±0) is that zero and cos(±0) is 1.
+glm::quat AngleAxis(float angle, const glm::vec3& axis) {
+    const float half = angle * 0.5f;
+    if (half == 0.0f) return glm::quat(1.0f, axis * half);
+    return glm::quat(std::cos(half), axis * std::sin(half));
+}
+}  // namespace
+
 glm::quat EulerDegrees(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
     // Z first, then X, then Y.
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return AngleAxis(r.y, glm::vec3(0, 1, 0)) * AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 ToEulerDegrees(const glm::quat& q) {

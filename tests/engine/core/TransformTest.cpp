@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using engine::SceneManager;
 
@@ -153,6 +155,20 @@ TEST_F(TransformTest, EulerRoundTrip) {
     for (glm::vec3 d : {glm::vec3(0, 90, 0), glm::vec3(30, 45, 10), glm::vec3(0, 0, 270)}) {
         const glm::vec3 back = engine::ToEulerDegrees(engine::EulerDegrees(d));
         EXPECT_TRUE(Near(engine::EulerDegrees(back) * glm::vec3(1, 0, 0), engine::EulerDegrees(d) * glm::vec3(1, 0, 0)));
+    }
+}
+
+TEST_F(TransformTest, EulerDegreesIsBitForBitTheAxisAngleProduct) {
+    // Zero angles (of either sign) skip the trigonometry; the quaternion must not change a bit.
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (glm::vec3 d : {glm::vec3(0.0f), glm::vec3(-0.0f), glm::vec3(0, 120, 0), glm::vec3(0, -120, -0.0f),
+                        glm::vec3(-0.0f, 240, 0), glm::vec3(-35.5f, 0, 0), glm::vec3(0, 0, 1e-30f),
+                        glm::vec3(tiny, -tiny, tiny), glm::vec3(30, 45, 10), glm::vec3(-720, 0, 359.9f)}) {
+        const glm::vec3 r = glm::radians(d);
+        const glm::quat expected = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                   glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        const glm::quat got = engine::EulerDegrees(d);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << d.x << " " << d.y << " " << d.z;
     }
 }
 
