@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <typeindex>
 #include <vector>
 
@@ -21,45 +22,35 @@ class Event {
 public:
     template <class T, class C>
     void Add(T* obj, void (C::*op)(Args...)) {
-        entries_.push_back(Make(obj, op));
+        Mutable().push_back(Make(obj, op));
     }
     template <class T, class C>
     void Remove(T* obj, void (C::*op)(Args...)) {
-        Entry key = Make(obj, op);
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (it->Same(key)) {
-                entries_.erase(std::next(it).base());
-                return;
-            }
-        }
+        RemoveLatest(Make(obj, op));
     }
     // Static functions as subscribers, equal when the function is.
-    void Add(void (*fn)(Args...)) { entries_.push_back(MakeFree(fn)); }
-    void Remove(void (*fn)(Args...)) {
-        Entry key = MakeFree(fn);
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (it->Same(key)) {
-                entries_.erase(std::next(it).base());
-                return;
-            }
-        }
-    }
+    void Add(void (*fn)(Args...)) { Mutable().push_back(MakeFree(fn)); }
+    void Remove(void (*fn)(Args...)) { RemoveLatest(MakeFree(fn)); }
 
     void Raise(Args... args) const {
-        if (entries_.empty()) return;
-        const std::vector<Entry> snapshot = entries_;
-        for (const Entry& e : snapshot) {
+        if (empty()) return;
+        // Shared, not copied: a change during the raise copies the list first (see Mutable).
+        const std::shared_ptr<const std::vector<Entry>> snapshot = entries_;
+        for (const Entry& e : *snapshot) {
             if (e.bound && !Object::Resolve(e.target)) continue;
             e.call(args...);
         }
     }
 
-    void Clear() { entries_.clear(); }
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    void Clear() {
+        if (!empty()) Mutable().clear();
+    }
+    size_t size() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return size() == 0; }
     // Removes every subscriber of a given object.
     void RemoveAll(const Object* obj) {
-        std::erase_if(entries_, [&](const Entry& e) { return e.bound && e.target == obj->handle(); });
+        if (empty()) return;
+        std::erase_if(Mutable(), [&](const Entry& e) { return e.bound && e.target == obj->handle(); });
     }
 
 private:
@@ -99,7 +90,24 @@ private:
         return e;
     }
 
-    std::vector<Entry> entries_;
+    // The list to change: a raise under way (or a copy of the event) keeps the one it holds.
+    std::vector<Entry>& Mutable() {
+        if (!entries_) entries_ = std::make_shared<std::vector<Entry>>();
+        else if (entries_.use_count() > 1) entries_ = std::make_shared<std::vector<Entry>>(*entries_);
+        return *entries_;
+    }
+    void RemoveLatest(const Entry& key) {
+        if (empty()) return;
+        auto& entries = Mutable();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->Same(key)) {
+                entries.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<std::vector<Entry>> entries_;
 };
 
 }  // namespace engine

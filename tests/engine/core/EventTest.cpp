@@ -25,6 +25,17 @@ public:
         calls.push_back(id + ".remove");
         event->Remove(this, &Listener::OnA);
     }
+    void ClearAll(int) {
+        calls.push_back(id + ".clear");
+        event->Clear();
+    }
+    // Raises once more from inside a raise (with v - 1), after adding OnB.
+    void RaiseAgain(int v) {
+        calls.push_back(id + ".again" + std::to_string(v));
+        if (v <= 0) return;
+        event->Add(this, &Listener::OnB);
+        event->Raise(v - 1);
+    }
 };
 
 class EventTest : public testsupport::EngineFixture {
@@ -79,6 +90,24 @@ TEST_F(EventTest, RaiseUsesTheListAsItStoodWhenItBegan) {
     calls.clear();
     event.Raise(4);
     EXPECT_EQ(calls, (std::vector<std::string>{"a.add", "b.remove", "a.B4"}));
+}
+
+TEST_F(EventTest, ClearOrARaiseInsideARaiseLeavesTheOuterRaisesList) {
+    auto* a = Make("a");
+    auto* b = Make("b");
+    event.Add(a, &Listener::ClearAll);
+    event.Add(b, &Listener::OnA);
+    event.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.clear", "b.A1"}));
+    EXPECT_TRUE(event.empty());
+
+    calls.clear();
+    event.Add(a, &Listener::RaiseAgain);
+    event.Add(b, &Listener::OnA);
+    event.Raise(1);
+    // The inner raise sees a's OnB added just before it; the outer one does not.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.again1", "a.again0", "b.A0", "a.B0", "b.A1"}));
+    EXPECT_EQ(event.size(), 3u);
 }
 
 TEST_F(EventTest, DestroyedSubscribersAreSkippedAndEmptyRaiseDoesNothing) {
