@@ -45,6 +45,8 @@ void Engine::RemoveSystem(System* system) { std::erase(systems_, system); }
 
 void Engine::OnComponentAttached(Component* c) {
     c->stepOrder_ = ++attachOrder_;
+    // Attached late (a copy built ahead is attached when placed): listed if it already runs.
+    if (c->started_ && c->enableCalled_) List(c);
 }
 
 void Engine::ClearLists() {
