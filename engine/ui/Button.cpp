@@ -59,7 +59,7 @@ void Button::RemoveAllListeners() {
 }
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(*gameObject());
+    return interactable && isActiveAndEnabled() && groups_.Interactable(*gameObject());
 }
 
 void Button::Click() {
@@ -101,11 +101,12 @@ void Button::Squeeze(bool value) {
 }
 
 void Button::RefreshTint() {
-    Squeeze(pressed_ && inside_ && IsInteractable() && pressedScale != 1.0f);
+    const bool on = IsInteractable();
+    Squeeze(pressed_ && inside_ && on && pressedScale != 1.0f);
     if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
     Graphic* g = targetGraphic.Get();
     if (!g) return;
-    if (!IsInteractable()) g->SetStateTint(disabledTint);
+    if (!on) g->SetStateTint(disabledTint);
     else if (pressed_ && inside_) g->SetStateTint(pressedTint);
     else g->SetStateTint(glm::vec4(1.0f));
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/ui/CanvasGroupChain.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
 
@@ -87,6 +88,8 @@ private:
     bool inside_ = false;
     bool squeezed_ = false;
     glm::vec3 restScale_{1.0f};
+    // Asked every frame for the tint.
+    mutable CanvasGroupChain groups_;
 };
 
 }  // namespace engine

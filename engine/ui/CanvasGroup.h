@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Tintable.h"
 
+#include <cstdint>
+
 namespace engine {
 
 template <class T> class TypeBuilder;
@@ -22,7 +24,13 @@ public:
     float alpha() const override { return alphaValue; }
     void SetAlpha(float a) override { alphaValue = a; }
 
+    CanvasGroup() { ++changes; }
+    ~CanvasGroup() override { ++changes; }
+
     void Awake() override;
+
+    // Bumped whenever a group is made or destroyed (CanvasGroupChain looks again).
+    static inline uint64_t changes = 0;
 
     // What the groups on `obj` and above it give.
     static float EffectiveAlpha(const GameObject& obj);

@@ -319,6 +319,43 @@ TEST_F(UiEventsTest, ButtonTintsItsGraphicWhilePressedAndWhenDisabled) {
     Up();
 }
 
+// The button remembers which groups enclose it; each step changes that set or a setting and
+// the next frame's tint must follow, as the group walk says.
+TEST_F(UiEventsTest, ButtonTintFollowsTheGroupsAboveItAsTheyChange) {
+    GameObject* open = MakeBox(canvas, "Open", {0, 0}, {600, 400}, false);
+    GameObject* locked = MakeBox(canvas, "Locked", {0, 0}, {600, 400}, false);
+    locked->AddComponent<CanvasGroup>()->interactable = false;
+    GameObject* go = MakeBox(open, "Play", {0, 0}, {200, 100});
+    auto* image = go->GetComponent<engine::Image>();
+    auto* button = go->AddComponent<Button>();
+    CanvasGroup* added = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool interactable;
+    };
+    const Step steps[] = {
+        {"under a plain panel", [] {}, true},
+        {"moved under a locked panel", [&] { go->transform().SetParent(&locked->transform(), false); }, false},
+        {"moved back", [&] { go->transform().SetParent(&open->transform(), false); }, true},
+        {"a locked group added above", [&] { (added = open->AddComponent<CanvasGroup>())->interactable = false; }, false},
+        {"that group switched off", [&] { added->SetEnabled(false); }, true},
+        {"switched on again", [&] { added->SetEnabled(true); }, false},
+        {"a group on the button that ignores its parents",
+         [&] { go->AddComponent<CanvasGroup>()->ignoreParentGroups = true; }, true},
+        {"its own group destroyed", [&] { engine::Engine::Get().DestroyImmediate(go->GetComponent<CanvasGroup>()); }, false},
+        {"the locked group destroyed", [&] { engine::Engine::Get().DestroyImmediate(added); }, true},
+        {"the panel itself moved under the locked one", [&] { open->transform().SetParent(&locked->transform(), false); }, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        Frames(1);
+        ASSERT_EQ(CanvasGroup::EffectiveInteractable(*go), s.interactable) << s.name << " (the walk)";
+        EXPECT_EQ(button->IsInteractable(), s.interactable) << s.name;
+        EXPECT_EQ(image->stateTint(), s.interactable ? glm::vec4(1.0f) : button->disabledTint) << s.name;
+    }
+}
+
 TEST_F(UiEventsTest, ButtonShrinksWhilePressedAndComesBackToItsOwnSize) {
     GameObject* go = MakeBox(canvas, "Play", {0, 0}, {200, 100});
     go->transform().SetLocalScale({1.5f, 1.5f, 1.0f});
