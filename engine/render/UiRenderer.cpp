@@ -38,25 +38,34 @@ void main() {
 }
 )";
 
+// Kinds 0-3 as UiRenderer::Kind; 4 and up: the same shape, times the sprite on unit 0. Plain
+// shapes sample nothing and glyphs sample their own atlas, so only a new sprite needs a new
+// draw call.
 const char* kFragment = R"(in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
 uniform sampler2D uTexture;
+uniform sampler2D uFont;
+uniform sampler2D uBoldFont;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (vShape.w > 1.5) {
-        c.a *= texture(uTexture, vUv).r;
-    } else {
+    float kind = vShape.w;
+    if (kind > 3.5) {
         c *= texture(uTexture, vUv);
-        if (vShape.w > 0.5) {
-            // Rounded box distance; the edge fades over one screen pixel.
-            vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-            float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-            float w = max(fwidth(d), 1e-4);
-            c.a *= clamp(0.5 - d / w, 0.0, 1.0);
-        }
+        kind -= 4.0;
+    }
+    if (kind > 2.5) {
+        c.a *= texture(uBoldFont, vUv).r;
+    } else if (kind > 1.5) {
+        c.a *= texture(uFont, vUv).r;
+    } else if (kind > 0.5) {
+        // Rounded box distance; the edge fades over one screen pixel.
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        float w = max(fwidth(d), 1e-4);
+        c.a *= clamp(0.5 - d / w, 0.0, 1.0);
     }
     if (c.a <= 0.0) discard;
     fragColor = c;
@@ -107,8 +116,12 @@ const Texture& UiRenderer::AtlasOf(const Font& font) {
     return *slot;
 }
 
-void UiRenderer::Use(const Texture& texture) {
-    if (runs_.empty() || runs_.back().texture != &texture) runs_.push_back({&texture, vertices_.size(), 0});
+void UiRenderer::Use(const Texture* sprite) {
+    if (!runs_.empty() && (!sprite || !runs_.back().sprite || runs_.back().sprite == sprite)) {
+        if (sprite) runs_.back().sprite = sprite;
+        return;
+    }
+    runs_.push_back({sprite, vertices_.size(), 0});
 }
 
 void UiRenderer::AddQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
@@ -145,7 +158,12 @@ void UiRenderer::AddImage(const UiNode& node, TextureCache& textures) {
             kind = kRounded;
             break;
     }
-    Use(image.sprite.empty() ? textures.white() : textures.Get(image.sprite));
+    if (image.sprite.empty()) {
+        Use(nullptr);
+    } else {
+        Use(&textures.Get(image.sprite));
+        kind += static_cast<float>(kSprite);
+    }
     // The sprite and the shape belong to the whole rect; fill only clips them.
     const glm::vec2 uvLo = (shown.min() - full.min()) / full.size();
     const glm::vec2 uvHi = (shown.max() - full.min()) / full.size();
@@ -161,13 +179,20 @@ void UiRenderer::AddText(const UiNode& node) {
     if (color.a <= 0.0f) return;
     const auto& glyphs = text.Glyphs();
     if (glyphs.empty()) return;
-    Use(AtlasOf(*font));
+    AtlasOf(*font);
+    (text.bold ? boldUsed_ : regularUsed_) = true;
+    Use(nullptr);
+    const float kind = text.bold ? kBoldGlyph : kGlyph;
     for (const GlyphQuad& g : glyphs)
-        AddQuad(node.world, g.min, g.max, g.uvMin, g.uvMax, color, glm::vec2(0.0f), {0.0f, 0.0f, 0.0f, kGlyph});
+        AddQuad(node.world, g.min, g.max, g.uvMin, g.uvMax, color, glm::vec2(0.0f), {0.0f, 0.0f, 0.0f, kind});
 }
 
-void UiRenderer::Flush(RenderStats& stats) {
+void UiRenderer::Flush(const Texture& white, RenderStats& stats) {
     if (vertices_.empty()) return;
+    const Font* regular = regularUsed_ ? Font::Get(false) : nullptr;
+    const Font* bold = boldUsed_ ? Font::Get(true) : nullptr;
+    (bold ? AtlasOf(*bold) : white).Bind(2);
+    (regular ? AtlasOf(*regular) : white).Bind(1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t bytes = vertices_.size() * sizeof(Vertex);
@@ -176,7 +201,7 @@ void UiRenderer::Flush(RenderStats& stats) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     for (const Run& r : runs_) {
         if (!r.count) continue;
-        r.texture->Bind(0);
+        (r.sprite ? *r.sprite : white).Bind(0);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
         ++stats.drawCalls;
         ++stats.uiDrawCalls;
@@ -186,6 +211,7 @@ void UiRenderer::Flush(RenderStats& stats) {
 void UiRenderer::Draw(const std::vector<UiNode>& nodes, TextureCache& textures, RenderStats& stats) {
     vertices_.clear();
     runs_.clear();
+    regularUsed_ = boldUsed_ = false;
     for (const UiNode& n : nodes) {
         if (n.alpha <= 0.0f) continue;
         if (n.image) AddImage(n, textures);
@@ -201,7 +227,9 @@ void UiRenderer::Draw(const std::vector<UiNode>& nodes, TextureCache& textures, 
     shader_.Set("uProjection", glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
                                           static_cast<float>(Screen::height()), -1.0f, 1.0f));
     shader_.Set("uTexture", 0);
-    Flush(stats);
+    shader_.Set("uFont", 1);
+    shader_.Set("uBoldFont", 2);
+    Flush(textures.white(), stats);
     glDisable(GL_BLEND);
 }
 

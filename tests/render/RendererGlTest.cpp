@@ -237,6 +237,66 @@ TEST_F(RendererGlTest, TheWarmUpDrawsTouchNoPixelAndCountNoDrawCall) {
     }
 }
 
+// Shapes and glyphs of both faces ride along in any draw call; only a sprite with another
+// texture than the call's earlier sprite starts a new one. Later elements still cover earlier ones.
+TEST_F(RendererGlTest, UiQuadsShareDrawCallsAndKeepThePaintersOrder) {
+    const auto root = dataDir / "assets";
+    std::filesystem::create_directories(root / "Textures");
+    const uint8_t green[] = {0, 255, 0, 255}, yellow[] = {255, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png((root / "Textures/UiGreen.png").c_str(), 1, 1, 4, green, 4));
+    ASSERT_TRUE(stbi_write_png((root / "Textures/UiYellow.png").c_str(), 1, 1, 4, yellow, 4));
+    auto roots = engine::AssetFiles::roots();
+    auto withTextures = roots;
+    withTextures.insert(withTextures.begin(), root);
+    engine::AssetFiles::SetRoots(withTextures);
+
+    auto* canvas = Canvas();
+    auto plain = [&](glm::vec2 at, glm::vec2 size, glm::vec4 color) {
+        Element(canvas, at, size)->AddComponent<engine::Image>()->color = color;
+    };
+    auto sprite = [&](glm::vec2 at, glm::vec2 size, const char* path) {
+        Element(canvas, at, size)->AddComponent<engine::Image>()->sprite = path;
+    };
+    auto text = [&](glm::vec2 at, bool bold) {
+        auto* t = Element(canvas, at, {140, 70})->AddComponent<engine::Text>();
+        t->text = "HHHH";
+        t->fontSize = 48;
+        t->bold = bold;
+    };
+    plain({80, 180}, {140, 80}, {1, 0, 0, 1});
+    text({80, 180}, false);
+    text({240, 180}, true);
+    sprite({60, 60}, {80, 80}, "Textures/UiGreen.png");
+    plain({100, 60}, {30, 30}, {0, 0, 1, 1});
+    sprite({160, 60}, {40, 40}, "Textures/UiGreen.png");
+    sprite({240, 60}, {80, 80}, "Textures/UiYellow.png");
+    plain({260, 60}, {20, 20}, {1, 0, 1, 1});
+    Draw();
+    engine::AssetFiles::SetRoots(roots);
+
+    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 2);
+    ExpectNear(At(35, 60), {0, 1, 0}, 0.02f, "first sprite");
+    ExpectNear(At(100, 60), {0, 0, 1}, 0.02f, "a shape over it");
+    ExpectNear(At(160, 60), {0, 1, 0}, 0.02f, "the same sprite again");
+    ExpectNear(At(215, 60), {1, 1, 0}, 0.02f, "another sprite");
+    ExpectNear(At(260, 60), {1, 0, 1}, 0.02f, "a shape over that");
+    int onRed = 0, red = 0, onBlack = 0;
+    for (int y = 150; y < 210; ++y)
+        for (int x = 20; x < 300; ++x) {
+            const glm::vec3 c = At(x, y);
+            const bool white = c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            if (x < 150) {
+                onRed += white;
+                red += c.r > 0.9f && c.g < 0.1f;
+            } else {
+                onBlack += white;
+            }
+        }
+    EXPECT_GT(onRed, 100) << "regular glyphs over the box";
+    EXPECT_GT(red, 1000) << "the box under them";
+    EXPECT_GT(onBlack, 100) << "bold glyphs";
+}
+
 TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
     const auto root = dataDir / "assets";
     std::filesystem::create_directories(root / "Textures");
