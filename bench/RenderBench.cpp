@@ -1,6 +1,7 @@
 #include "bench/WindowedGame.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,14 @@ void DrawScene(benchmark::State& state, const std::string& scene, int settleFram
     state.counters["meshBatches"] = s.meshBatches;
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
+    // The frames above lay the UI out only when it changed; say how often the scene's own frames
+    // (its tweens, counters, animations) make it do so.
+    engine::UiSystem* ui = engine::UiSystem::Current();
+    const uint64_t before = ui ? ui->layoutCount() : 0;
+    constexpr int kGameFrames = 60;
+    for (int i = 0; i < kGameFrames; ++i) g.Frame();
+    state.counters["uiLayoutsPerGameFrame"] =
+        ui ? static_cast<double>(ui->layoutCount() - before) / kGameFrames : 0.0;
 }
 
 void BM_DrawDemoFrame(benchmark::State& state, bool gles) { DrawScene(state, "EngineDemo", 30, gles); }

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -72,22 +73,68 @@ void BuildMenu() {
     }
 }
 
-// Layout of the whole tree and a hit test, as a pointer event costs.
+const glm::vec2 kPoints[] = {{960, 540}, {100, 900}, {1500, 200}, {1919, 0}};
+
+// A fresh engine with the UI system and the menu, gone again at the end.
+struct Menu {
+    Menu() {
+        Setup();
+        engine::Engine::Reset();
+        ui.emplace();
+        BuildMenu();
+    }
+    ~Menu() {
+        ui.reset();
+        engine::Engine::Reset();
+    }
+    std::optional<engine::UiSystem> ui;
+};
+
+// Layout of the whole tree from scratch and a hit test, as a pointer event costs when
+// something in the UI changed since the last layout.
 void BM_LayoutAndHitTest300Elements(benchmark::State& state) {
-    Setup();
-    engine::Engine::Reset();
-    engine::UiSystem ui;
-    BuildMenu();
-    const glm::vec2 points[] = {{960, 540}, {100, 900}, {1500, 200}, {1919, 0}};
+    Menu menu;
+    engine::UiSystem& ui = *menu.ui;
     size_t i = 0;
     state.counters["elements"] = static_cast<double>(ui.Layout().size());
     for (auto _ : state) {
-        engine::GameObject* hit = ui.Raycast(points[i++ % 4]);
+        ui.Invalidate();
+        engine::GameObject* hit = ui.Raycast(kPoints[i++ % 4]);
         benchmark::DoNotOptimize(hit);
     }
-    engine::Engine::Reset();
 }
 BENCHMARK(BM_LayoutAndHitTest300Elements)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same when nothing changed: the layout only checks that what it read is as it was (every
+// drawn frame of a still menu pays this).
+void BM_UnchangedLayoutAndHitTest300Elements(benchmark::State& state) {
+    Menu menu;
+    engine::UiSystem& ui = *menu.ui;
+    size_t i = 0;
+    ui.Layout();
+    const uint64_t before = ui.layoutCount();
+    for (auto _ : state) {
+        engine::GameObject* hit = ui.Raycast(kPoints[i++ % 4]);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["layouts"] = static_cast<double>(ui.layoutCount() - before);
+}
+BENCHMARK(BM_UnchangedLayoutAndHitTest300Elements)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// One element moves each time: the check runs until it meets the change, then all is laid out.
+void BM_LayoutAfterOneMove300Elements(benchmark::State& state) {
+    Menu menu;
+    engine::UiSystem& ui = *menu.ui;
+    auto& moved = RectOf(engine::SceneManager::Instance().Find("Panel7"));
+    float x = 0.0f;
+    ui.Layout();
+    for (auto _ : state) {
+        moved.SetAnchoredPosition({x, 0.0f});
+        x = x > 100.0f ? 0.0f : x + 1.0f;
+        benchmark::DoNotOptimize(ui.Layout().data());
+    }
+}
+BENCHMARK(BM_LayoutAfterOneMove300Elements)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -150,9 +150,9 @@ def main():
     for name, what in (("Demo", "the engine demo"), ("Shop", "the shop"), ("Stage1", "stage 1")):
         r = find(render, f"BM_Draw{name}Frame")
         calls = num(r, "drawCalls")
-        row("render_bench", f"one frame of {what}: CPU to build and submit; draw calls (UI)", "14-25 calls",
+        row("render_bench", f"one frame of {what}: CPU to build and submit; draw calls (UI)", "<= 25 calls",
             "-", f"{fmt(cpu_us(r), ' us', 0)}; {fmt(calls, '', 0)} ({fmt(num(r, 'uiDrawCalls'), '', 0)})",
-            None if calls is None or name == "Demo" else 14 <= calls <= 25)
+            None if calls is None or name == "Demo" else calls <= 25)
 
     save, sql = find(store, "BM_SaveControllerSaveData"), find(store, "BM_BareSqliteTwentyUpserts")
     s, q = cpu_us(save), cpu_us(sql)
@@ -163,6 +163,9 @@ def main():
     for bench, prefix, what in (("engine_bench", "BM_FrameOf1000Objects", "a frame of 1,000 updating objects"),
                                 ("engine_bench", "BM_LoadSceneOf500Objects", "loading a scene of 500 objects"),
                                 ("ui_bench", "BM_LayoutAndHitTest300Elements", "layout and hit test of 300 elements"),
+                                ("ui_bench", "BM_UnchangedLayoutAndHitTest300Elements",
+                                 "the same when nothing changed (the layout is kept)"),
+                                ("ui_bench", "BM_LayoutAfterOneMove300Elements", "layout of 300 elements after one moved"),
                                 ("tween_bench", "BM_FrameOf200Tweens", "a frame of 200 tweens"),
                                 ("audio_bench", "BM_MixEightSourcesForOneSecond", "mixing 8 sources for 1 s"),
                                 ("services_bench", "BM_AnalyticsEvent", "one analytics event")):

@@ -83,7 +83,6 @@ UiSystem::~UiSystem() {
 UiSystem* UiSystem::Current() { return CurrentSlot(); }
 
 const std::vector<UiNode>& UiSystem::Layout() {
-    nodes_.clear();
     struct Root {
         Canvas* canvas;
         std::vector<int> key;
@@ -96,23 +95,49 @@ const std::vector<UiNode>& UiSystem::Layout() {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.key < b.key;
     });
-    for (const Root& r : roots) LayoutCanvas(*r.canvas);
+    std::vector<Handle> order;
+    order.reserve(roots.size());
+    for (const Root& r : roots) {
+        r.canvas->FitToScreen();
+        order.push_back(r.canvas->handle());
+    }
+    const Rect screen = Canvas::pixelRect(), safe = Canvas::safePixelRect();
+    if (remembered_ && order == roots_ && screen == screen_ && safe == safe_) {
+        size_t next = 0;
+        bool same = true;
+        for (const Root& r : roots)
+            if (same) same = WalkCanvas(*r.canvas, &next);
+        if (same && next == nodes_.size()) return nodes_;
+    }
+    nodes_.clear();
+    stamps_.clear();
+    for (const Root& r : roots) WalkCanvas(*r.canvas, nullptr);
+    roots_ = std::move(order);
+    screen_ = screen;
+    safe_ = safe;
+    remembered_ = true;
+    ++layouts_;
     return nodes_;
 }
+
+void UiSystem::Invalidate() { remembered_ = false; }
 
 void UiSystem::FitCanvases() {
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && !c->gameObject()->isBeingDestroyed() && c->isRootCanvas()) c->FitToScreen();
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas) {
+bool UiSystem::WalkCanvas(Canvas& canvas, size_t* check) {
     auto* root = dynamic_cast<RectTransform*>(canvas.transform());
-    if (!root) return;
-    canvas.FitToScreen();
+    if (!root) return true;
 
+    // Lays the tree out into nodes_, or with `check` compares it, from node *check on, with
+    // what the last layout read and gave (no matrices, no safe-area fitting).
     struct Walker {
         UiSystem& ui;
         Canvas& canvas;
+        size_t* check;
+        bool same = true;
         void Visit(RectTransform& rt, const glm::mat4& parentWorld, const Rect& parentRect, GroupState groups) {
             const RectTransform::Parts& parts = rt.parts();
             if (const CanvasGroup* group = parts.group.Get(); group && group->enabled()) {
@@ -121,7 +146,17 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
                 groups.interactable = groups.interactable && group->interactable;
                 groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
             }
-            if (SafeArea* safe = parts.safeArea.Get()) safe->Fit(parentWorld, parentRect);
+            SafeArea* safe = parts.safeArea.Get();
+            Image* image = Enabled(parts.image.Get());
+            Text* text = Enabled(parts.text.Get());
+            if (check) {
+                same = *check < ui.nodes_.size() && Matches(ui.nodes_[*check], ui.stamps_[*check], rt, groups, safe, image, text);
+                if (!same) return;
+                ++*check;
+                VisitChildren(rt, parentWorld, parentRect, groups);
+                return;
+            }
+            if (safe) safe->Fit(parentWorld, parentRect);
             const Rect own = rt.RectIn(parentRect);
             const glm::mat4 world = rt.screenRoot() ? rt.localToWorldMatrix() : parentWorld * rt.LocalMatrixIn(parentRect);
             UiNode n;
@@ -139,16 +174,36 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
             n.alpha = groups.alpha;
             n.interactable = groups.interactable;
             n.blocksRaycasts = groups.blocksRaycasts;
-            n.image = Enabled(parts.image.Get());
-            n.text = Enabled(parts.text.Get());
+            n.image = image;
+            n.text = text;
             ui.nodes_.push_back(n);
+            // Read after the fit, which may have moved the anchors.
+            ui.stamps_.push_back(StampOf(rt, safe));
+            VisitChildren(rt, world, own, groups);
+        }
+        void VisitChildren(RectTransform& rt, const glm::mat4& world, const Rect& own, const GroupState& groups) {
             for (const auto& child : rt.childrenStorage()) {
+                if (!same) return;
                 if (!child->activeSelf() || child->isBeingDestroyed()) continue;
                 // The exact type is enough (and far cheaper than a cast search).
                 Transform& t = child->transform();
                 if (typeid(t) == typeid(RectTransform)) Visit(static_cast<RectTransform&>(t), world, own, groups);
                 else if (auto* crt = dynamic_cast<RectTransform*>(&t)) Visit(*crt, world, own, groups);
             }
+        }
+        static Stamp StampOf(const RectTransform& rt, const SafeArea* safe) {
+            Stamp s{rt.handle(), rt.version(), {}, glm::vec2(0.0f), glm::vec2(0.0f), false};
+            if (safe) s = {rt.handle(), rt.version(), safe->handle(), safe->anchorMin, safe->anchorMax, safe->enabled()};
+            return s;
+        }
+        bool Matches(const UiNode& n, const Stamp& s, const RectTransform& rt, const GroupState& groups,
+                     const SafeArea* safe, const Image* image, const Text* text) const {
+            if (n.rect != &rt || n.canvas != &canvas || n.image != image || n.text != text) return false;
+            if (n.alpha != groups.alpha || n.interactable != groups.interactable || n.blocksRaycasts != groups.blocksRaycasts)
+                return false;
+            const Stamp now = StampOf(rt, safe);
+            return s.rect == now.rect && s.version == now.version && s.safeArea == now.safeArea &&
+                   s.safeMin == now.safeMin && s.safeMax == now.safeMax && s.safeOn == now.safeOn;
         }
     };
     GroupState start;
@@ -159,7 +214,9 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
         start.blocksRaycasts = CanvasGroup::EffectiveBlocksRaycasts(*p);
     }
     // A root canvas places itself on the screen whatever its parents are.
-    Walker{*this, canvas}.Visit(*root, glm::mat4(1.0f), Rect{}, start);
+    Walker walker{*this, canvas, check};
+    walker.Visit(*root, glm::mat4(1.0f), Rect{}, start);
+    return walker.same;
 }
 
 const UiNode* UiSystem::HitNode(glm::vec2 screen) const {
@@ -255,6 +312,7 @@ void UiSystem::UiEvents() {
 }
 
 void UiSystem::SceneUnloading() {
+    Invalidate();
     pointers_.clear();
     landedOnUi_.clear();
     lifted_.clear();

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -45,7 +46,14 @@ public:
 
     // Every active element of every active root canvas, back to front (the drawing order):
     // root canvases by sortingOrder, each in hierarchy order, parents before children.
+    // Laid out again only when something it reads changed since the last time (the screen, its
+    // safe insets, the canvases and their order, an element's transform or one above it, the
+    // active elements, their graphics' enabled flags, canvas groups, safe areas).
     const std::vector<UiNode>& Layout();
+    // Forgets the last layout: the next Layout() lays out from scratch.
+    void Invalidate();
+    // How many times Layout() laid out from scratch.
+    uint64_t layoutCount() const { return layouts_; }
     const std::vector<UiNode>& nodes() const { return nodes_; }
 
     // The topmost element a pointer at `screen` hits: an active element with a raycast
@@ -72,12 +80,27 @@ private:
         Ref<GameObject> upTarget;
         Ref<GameObject> clickTarget;
     };
-    void LayoutCanvas(Canvas& canvas);
+    // What a node's layout read besides its node's fields.
+    struct Stamp {
+        Handle rect;
+        uint64_t version;  // the transform's, which counts its ancestors' changes too
+        Handle safeArea;
+        glm::vec2 safeMin, safeMax;
+        bool safeOn;
+    };
+    // Lays one root canvas out into nodes_, or, given `check`, walks it comparing with the
+    // nodes from *check on: false at the first difference.
+    bool WalkCanvas(Canvas& canvas, size_t* check);
     void FitCanvases();
     const UiNode* HitNode(glm::vec2 screen) const;
     void Move(int id, PointerState& s, glm::vec2 position);
 
     std::vector<UiNode> nodes_;
+    std::vector<Stamp> stamps_;
+    std::vector<Handle> roots_;
+    Rect screen_, safe_;
+    bool remembered_ = false;
+    uint64_t layouts_ = 0;
     std::map<int, PointerState> pointers_;
     // Pointers that landed on UI, kept until the frame after they were lifted.
     std::map<int, bool> landedOnUi_;
