@@ -45,8 +45,27 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::inScene() const {
+    const GameObject* g = this;
+    while (Transform* p = g->transform_->parent()) g = p->gameObject();
+    return g->rooted_;
+}
+
+void GameObject::NoteTreeChange(GameObject& g) {
+    const uint64_t stamp = ++lastStamp_;
+    GameObject* top = &g;
+    for (;;) {
+        top->subtreeStamp_ = stamp;
+        Transform* p = top->transform_->parent();
+        if (!p) break;
+        top = p->gameObject();
+    }
+    if (top->rooted_) ++treeChanges_;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
+    NoteTreeChange(*this);
     Transform* p = transform_->parent();
     const bool parentActive = !p || p->gameObject()->activeInHierarchy();
     activeSelf_ = value;
@@ -97,6 +116,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    NoteTreeChange(*this);
     if (heldAttachments) heldAttachments->push_back(raw);
     else Engine::Get().OnComponentAttached(raw);
     if (BuildDepth() == 0 && activeInHierarchy() && !destroying_) {
@@ -114,6 +134,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::RemoveComponentNow(Component* c) {
+    NoteTreeChange(*this);
     std::erase_if(components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 

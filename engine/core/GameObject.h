@@ -84,6 +84,20 @@ public:
     static GameObject* Find(const std::string& name, Ref<GameObject>& last);
     static GameObject* FindWithTag(const std::string& tag);
 
+    // Moves whenever a walk of the loaded scene could see something new: an object joins or
+    // leaves a root's tree, or moves in it, one turns (in)active, or gains or loses a component.
+    // Tags and layers count as part of an object as it joins (only the loader sets them).
+    // Objects built outside every scene leave it alone until they join one. Enabling and
+    // disabling a component does not move it.
+    static uint64_t treeChanges() { return treeChanges_; }
+    // The same for what a walk of this object's subtree sees: a stamp no other state of any
+    // subtree ever had (in a scene or not).
+    uint64_t subtreeStamp() const { return subtreeStamp_; }
+    // `g`'s subtree changed: new stamps for it and its ancestors.
+    static void NoteTreeChange(GameObject& g);
+    // In a loaded root's tree.
+    bool inScene() const;
+
     // Visits this object and every descendant, parents first.
     void VisitSubtree(const std::function<void(GameObject&)>& fn) const;
 
@@ -121,6 +135,10 @@ private:
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool persistent_ = false;
+    bool rooted_ = false;  // a root of the loaded scene
+    static inline uint64_t treeChanges_ = 0;
+    static inline uint64_t lastStamp_ = 0;
+    uint64_t subtreeStamp_ = ++lastStamp_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

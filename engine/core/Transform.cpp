@@ -242,6 +242,7 @@ void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     t.parent_ = this;
     if (t.watchedBelow_) AddWatchedBelow(t.watchedBelow_);
     ++parentChanges;
+    GameObject::NoteTreeChange(*gameObject());
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
     t.MarkChanged();
@@ -256,6 +257,7 @@ std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
             t.parent_ = nullptr;
             if (t.watchedBelow_) AddWatchedBelow(-t.watchedBelow_);
             ++parentChanges;
+            GameObject::NoteTreeChange(*gameObject());
             return out;
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace engine {
@@ -28,12 +29,18 @@ void Collider::SetCenter(const glm::vec3& value) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    // Walked for moved static shapes and trigger contacts: no list of matches is built, and a
-    // type compare stands in for dynamic_cast (Rigidbody is final).
-    for (Transform* t = transform(); t; t = t->parent())
-        for (const auto& c : t->gameObject()->components())
+    // Walked for new and moved static shapes and trigger contacts: only an object that holds
+    // one of the few rigidbodies has its components looked at, and a type compare stands in
+    // for dynamic_cast (Rigidbody is final).
+    const auto& bodies = Rigidbody::all();
+    for (Transform* t = transform(); t; t = t->parent()) {
+        const GameObject* g = t->gameObject();
+        if (std::none_of(bodies.begin(), bodies.end(), [g](const Rigidbody* rb) { return rb->gameObject() == g; }))
+            continue;
+        for (const auto& c : g->components())
             if (Component& any = *c; typeid(any) == typeid(Rigidbody))
                 if (auto* rb = static_cast<Rigidbody*>(&any); rb->isActiveAndEnabled()) return rb;
+    }
     return nullptr;
 }
 

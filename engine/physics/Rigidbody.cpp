@@ -23,6 +23,10 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
     t.Field("freezeRotation", &Rigidbody::freezeRotationAll_);
 }
 
+Rigidbody::Rigidbody() { all_.push_back(this); }
+
+Rigidbody::~Rigidbody() { std::erase(all_, this); }
+
 void Rigidbody::SetMass(float value) {
     if (mass_ == value) return;
     mass_ = value;

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 namespace engine {
 
 template <class T> class TypeBuilder;
@@ -22,6 +24,11 @@ enum class ForceMode {
 class Rigidbody final : public Component {
 public:
     static void Reflect(TypeBuilder<Rigidbody>& t);
+
+    Rigidbody();
+    ~Rigidbody() override;
+    // Every rigidbody there is, on or off, in a scene or not: there are few.
+    static const std::vector<const Rigidbody*>& all() { return all_; }
 
     // Bits of constraints().
     enum Constraint : unsigned {
@@ -71,6 +78,7 @@ public:
 
 private:
     friend class MovingBody;
+    static inline std::vector<const Rigidbody*> all_;
     void Changed();
 
     float mass_ = 1.0f;

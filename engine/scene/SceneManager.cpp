@@ -185,6 +185,9 @@ std::vector<GameObject*> SceneManager::roots() const {
 
 void SceneManager::AdoptRoot(std::unique_ptr<GameObject> obj, int index) {
     obj->transform().SetParentPointer(nullptr);
+    obj->rooted_ = true;
+    obj->subtreeStamp_ = ++GameObject::lastStamp_;
+    ++GameObject::treeChanges_;
     if (index < 0 || index > static_cast<int>(roots_.size())) roots_.push_back(std::move(obj));
     else roots_.insert(roots_.begin() + index, std::move(obj));
 }
@@ -194,6 +197,9 @@ std::unique_ptr<GameObject> SceneManager::ReleaseRoot(GameObject* obj) {
         if (it->get() == obj) {
             auto out = std::move(*it);
             roots_.erase(it);
+            out->rooted_ = false;
+            out->subtreeStamp_ = ++GameObject::lastStamp_;
+            ++GameObject::treeChanges_;
             return out;
         }
     }
@@ -253,7 +259,9 @@ void SceneManager::Clear() {
     for (auto& r : roots_) all.emplace_back(r.get());
     for (auto& r : all)
         if (GameObject* g = r.Get()) Engine::Get().DestroyImmediate(g);
+    for (auto& r : roots_) r->rooted_ = false;
     roots_.clear();
+    ++GameObject::treeChanges_;
     activeScene_.clear();
     pendingScene_.clear();
     pendingObjects_ = nullptr;

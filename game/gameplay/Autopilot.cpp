@@ -192,11 +192,53 @@ bool Autopilot::Prepare(Model& m) const {
     return true;
 }
 
+void Autopilot::WalkScene() {
+    if (walked_ && walkedAt_ == GameObject::treeChanges()) return;
+    walked_ = true;
+    walkedAt_ = GameObject::treeChanges();
+    ++walks_;
+    found_.clear();
+    boxes_.clear();
+    for (GameObject* root : engine::SceneManager::Instance().roots()) Gather(*root, 0);
+    tagged_.assign(found_.begin(), found_.end());
+    // Those of objects long gone or not looked at.
+    constexpr uint64_t kForgetAfter = 500;
+    if (walks_ % kForgetAfter == 0) std::erase_if(segments_, [&](const auto& e) { return e.second.seenAt + kForgetAfter < walks_; });
+}
+
+void Autopilot::Gather(GameObject& g, int depth) {
+    // As a walk of every object that is active in the hierarchy, parents first.
+    if (!g.activeSelf()) return;
+    constexpr int kKeptDepth = 2;
+    Segment* kept = nullptr;
+    const size_t taggedFrom = found_.size(), boxesFrom = boxes_.size();
+    if (depth <= kKeptDepth) {
+        kept = &segments_[&g];
+        kept->seenAt = walks_;
+        if (kept->stamp == g.subtreeStamp()) {
+            found_.insert(found_.end(), kept->tagged.begin(), kept->tagged.end());
+            boxes_.insert(boxes_.end(), kept->boxes.begin(), kept->boxes.end());
+            return;
+        }
+    }
+    if (std::find(kDeadlyTags.begin(), kDeadlyTags.end(), std::string_view(g.tag)) != kDeadlyTags.end())
+        found_.push_back(&g);
+    for (const auto* box : g.GetComponents<engine::BoxCollider>()) boxes_.emplace_back(&g, box);
+    for (const auto& child : g.transform().childrenStorage()) Gather(*child, depth + 1);
+    if (kept) {
+        kept->stamp = g.subtreeStamp();
+        kept->tagged.assign(found_.begin() + static_cast<std::ptrdiff_t>(taggedFrom), found_.end());
+        kept->boxes.assign(boxes_.begin() + static_cast<std::ptrdiff_t>(boxesFrom), boxes_.end());
+    }
+}
+
 void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
     solids_.clear();
-    engine::SceneManager::Instance().VisitAll([&](GameObject& g) {
-        if (!(mask & (1u << (g.layer & 31))) || !g.activeInHierarchy()) return;
-        for (const auto* box : g.GetComponents<engine::BoxCollider>()) {
+    WalkScene();
+    for (const auto& [object, box] : boxes_) {
+        const GameObject& g = *object;
+        if (!(mask & (1u << (g.layer & 31)))) continue;
+        {
             if (!box->enabled() || box->isTrigger()) continue;
             const engine::Transform& t = g.transform();
             const glm::vec3 scale = t.lossyScale();
@@ -229,7 +271,7 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
             s.aligned = s.axis.x == 1.0f && s.axis.y == 0.0f;
             solids_.push_back(s);
         }
-    });
+    }
     std::sort(solids_.begin(), solids_.end(), [](const Solid& a, const Solid& b) { return a.minX < b.minX; });
     reachX_.clear();
     for (const Solid& s : solids_) reachX_.push_back(reachX_.empty() ? s.maxX : std::max(reachX_.back(), s.maxX));
@@ -296,13 +338,11 @@ void Autopilot::CollectDeadly(float fromX, float toX, const Box& hero) {
     // The track changes a piece at a time: look the volumes up now and then, measure them always.
     if (steps_ >= collectedAt_ + 10 || collectedAt_ < 0) {
         collectedAt_ = steps_;
-        deadlyObjects_.clear();
-        // One walk of the scene for every deadly tag (their order does not matter to a plan).
-        engine::SceneManager::Instance().VisitAll([&](GameObject& g) {
-            if (std::find(kDeadlyTags.begin(), kDeadlyTags.end(), std::string_view(g.tag)) != kDeadlyTags.end() &&
-                g.activeInHierarchy())
-                deadlyObjects_.emplace_back(&g);
-        });
+        WalkScene();
+        if (deadlyObjects_.empty() || deadlyWalk_ != walkedAt_) {
+            deadlyObjects_ = tagged_;
+            deadlyWalk_ = walkedAt_;
+        }
     }
     deadly_.clear();
     for (const auto& ref : deadlyObjects_) {

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
+class BoxCollider;
 class Collider;
 class GameObject;
 template <class T> class TypeBuilder;
@@ -244,7 +247,29 @@ private:
     // Writes where the run ended, and by what, to the log.
     void ReportEnd();
 
+    // Walks the scene again once its tree changed since the last walk: the subtrees of roots
+    // and of their children that did not change give what they gave last time.
+    void WalkScene();
+    void Gather(engine::GameObject& g, int depth);
+
+    // What the last walk found, in its order: the active deadly-tagged objects, and every box
+    // collider of an active object (layer, enabled and trigger are looked at when used).
+    using FoundBox = std::pair<engine::GameObject*, const engine::BoxCollider*>;
+    uint64_t walkedAt_ = 0;
+    bool walked_ = false;
+    std::vector<engine::GameObject*> found_;
+    std::vector<engine::Ref<engine::GameObject>> tagged_;
+    std::vector<FoundBox> boxes_;
+    struct Segment {
+        uint64_t stamp = 0;  // the subtree's stamp it was found at
+        uint64_t seenAt = 0;
+        std::vector<engine::GameObject*> tagged;
+        std::vector<FoundBox> boxes;
+    };
+    std::unordered_map<const engine::GameObject*, Segment> segments_;
+    uint64_t walks_ = 0;
     std::vector<engine::Ref<engine::GameObject>> deadlyObjects_;
+    uint64_t deadlyWalk_ = 0;
     mutable engine::Ref<engine::GameObject> chaserFound_;
     int64_t collectedAt_ = -1;
     std::vector<Box> deadly_;

@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using engine::Component;
@@ -91,6 +95,72 @@ TEST_F(GameObjectTest, ComponentBeingDestroyedIsNotFound) {
     EXPECT_EQ(Dying::seenSelf, nullptr);
     EXPECT_EQ(g->GetComponent<Square>(), square);
     EXPECT_EQ(g->GetComponent<Dying>(), nullptr);
+}
+
+TEST_F(GameObjectTest, TreeChangeCountMovesForWhatAWalkOfTheSceneSees) {
+    auto& scene = SceneManager::Instance();
+    struct Case {
+        std::string name;
+        std::function<void(GameObject& root, GameObject& child)> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"an object is made in the scene", [&](GameObject& root, GameObject&) { scene.CreateObject("new", &root.transform()); }, true},
+        {"a root is made", [&](GameObject&, GameObject&) { scene.CreateObject("new root"); }, true},
+        {"an object turns inactive", [](GameObject&, GameObject& child) { child.SetActive(false); }, true},
+        {"an object is set active as it was", [](GameObject&, GameObject& child) { child.SetActive(true); }, false},
+        {"an object moves to another parent", [](GameObject&, GameObject& child) { child.transform().SetParent(nullptr); }, true},
+        {"an object changes its place among its siblings",
+         [&](GameObject& root, GameObject& child) {
+             scene.CreateObject("sibling", &root.transform());
+             const uint64_t before = GameObject::treeChanges();
+             child.transform().SetAsLastSibling();
+             EXPECT_NE(GameObject::treeChanges(), before);
+         },
+         true},
+        {"a component is added", [](GameObject&, GameObject& child) { child.AddComponent<Square>(); }, true},
+        {"a component is destroyed",
+         [](GameObject&, GameObject& child) {
+             auto* square = child.AddComponent<Square>();
+             const uint64_t before = GameObject::treeChanges();
+             Engine::Get().DestroyImmediate(square);
+             EXPECT_NE(GameObject::treeChanges(), before);
+         },
+         true},
+        {"an object is destroyed", [](GameObject&, GameObject& child) { Engine::Get().DestroyImmediate(&child); }, true},
+        {"an object is only moved", [](GameObject&, GameObject& child) { child.transform().SetPosition({1, 2, 3}); }, false},
+        {"objects are built outside every scene",
+         [](GameObject&, GameObject&) {
+             auto holder = std::make_unique<GameObject>("holder", false);
+             auto part = std::make_unique<GameObject>("part", false);
+             part->AddComponent<Square>();
+             part->SetActive(false);
+             holder->transform().AdoptChild(std::move(part));
+         },
+         false},
+        {"a tree built outside joins the scene",
+         [&](GameObject& root, GameObject&) {
+             auto holder = std::make_unique<GameObject>("holder", false);
+             holder->transform().AdoptChild(std::make_unique<GameObject>("part", false));
+             const uint64_t before = GameObject::treeChanges();
+             root.transform().AdoptChild(std::move(holder));
+             EXPECT_NE(GameObject::treeChanges(), before);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = scene.CreateObject("root");
+        GameObject* child = scene.CreateObject("child", &root->transform());
+        EXPECT_TRUE(child->inScene());
+        const uint64_t before = GameObject::treeChanges();
+        c.change(*root, *child);
+        EXPECT_EQ(GameObject::treeChanges() != before, c.moves);
+        Engine::Get().DestroyImmediate(root);
+    }
+    // Gone from the scene: no longer in it.
+    auto loose = scene.ReleaseRoot(scene.CreateObject("loose"));
+    EXPECT_FALSE(loose->inScene());
 }
 
 }  // namespace

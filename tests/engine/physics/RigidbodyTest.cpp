@@ -194,4 +194,63 @@ TEST_F(RigidbodyTest, DragSlowsAndNoGravityFloats) {
 }
 
 }  // namespace
+TEST_F(RigidbodyTest, AColliderBelongsToTheNearestRigidbodyAboveItThatIsOn) {
+    struct Case {
+        const char* name;
+        // Makes the chain top > middle > the collider's object; the rigidbody it should find.
+        std::function<Rigidbody*(engine::GameObject& top, engine::GameObject& middle, engine::GameObject& self)> make;
+    };
+    const Case cases[] = {
+        {"none anywhere", [](auto&, auto&, auto&) -> Rigidbody* { return nullptr; }},
+        {"on its own object", [](auto&, auto&, engine::GameObject& self) { return self.AddComponent<Rigidbody>(); }},
+        {"two levels up", [](engine::GameObject& top, auto&, auto&) { return top.AddComponent<Rigidbody>(); }},
+        {"the nearer of two", [](engine::GameObject& top, engine::GameObject& middle, auto&) {
+             top.AddComponent<Rigidbody>();
+             return middle.AddComponent<Rigidbody>();
+         }},
+        {"past a disabled one", [](engine::GameObject& top, engine::GameObject& middle, auto&) {
+             middle.AddComponent<Rigidbody>()->SetEnabled(false);
+             return top.AddComponent<Rigidbody>();
+         }},
+        {"the first enabled one of an object", [](auto&, engine::GameObject& middle, auto&) {
+             middle.AddComponent<Rigidbody>()->SetEnabled(false);
+             return middle.AddComponent<Rigidbody>();
+         }},
+        {"not one on an inactive object beside it", [](engine::GameObject& top, auto&, auto&) -> Rigidbody* {
+             auto* other = engine::SceneManager::Instance().CreateObject("other", &top.transform());
+             other->AddComponent<Rigidbody>();
+             return nullptr;
+         }},
+        {"not one destroyed", [](auto&, engine::GameObject& middle, auto&) -> Rigidbody* {
+             engine::Engine::Get().DestroyImmediate(middle.AddComponent<Rigidbody>());
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* top = Object("top", {0, 5, 0});
+        auto* middle = engine::SceneManager::Instance().CreateObject("middle", &top->transform());
+        auto* self = engine::SceneManager::Instance().CreateObject("self", &middle->transform());
+        auto* box = self->AddComponent<engine::BoxCollider>();
+        Rigidbody* expected = c.make(*top, *middle, *self);
+        EXPECT_EQ(box->attachedRigidbody(), expected);
+        engine::Engine::Get().DestroyImmediate(top);
+    }
+}
+
+TEST_F(RigidbodyTest, AStaticColliderPutUnderABodyFallsWithIt) {
+    Ground();
+    Rigidbody* ball = Ball("ball", {0, 6, 0});
+    engine::BoxCollider* box = Box("box", {3, 6, 0}, {1, 1, 1});
+    Steps(2);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    const float ballY = PositionOf(ball).y;
+    box->transform()->SetParent(ball->transform());
+    EXPECT_EQ(box->attachedRigidbody(), ball);
+    Steps(20);
+    // Part of the ball's body now: carried down with it.
+    EXPECT_LT(PositionOf(box).y, 5.5f);
+    EXPECT_NEAR(PositionOf(box).y - PositionOf(ball).y, 6.0f - ballY, 1e-3f);
+}
+
 }  // namespace physicstest

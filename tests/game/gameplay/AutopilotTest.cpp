@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace gameplaytest {
@@ -98,6 +99,56 @@ TEST_F(AutopilotTest, ItsFlatCopyOfTheTrackSeesWhatTheHeroRunsInto) {
             EXPECT_FALSE(best.dead);
             EXPECT_LT(best.blockedSteps, run.blockedSteps);
         }
+    }
+}
+
+TEST_F(AutopilotTest, AWallThatChangesBetweenTwoLooksIsSeenAsItIsNow) {
+    struct Case {
+        std::string name;
+        std::function<void(GameObject& wall, GameObject& holder)> change;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject& wall, GameObject&) { wall.SetActive(false); }, false},
+        {"put under an inactive object", [](GameObject& wall, GameObject& holder) {
+             holder.SetActive(false);
+             wall.transform().SetParent(&holder.transform());
+         }, false},
+        {"its parent switched off", [](GameObject& wall, GameObject& holder) {
+             wall.transform().SetParent(&holder.transform());
+             holder.SetActive(false);
+         }, false},
+        {"destroyed", [](GameObject& wall, GameObject&) { engine::Engine::Get().DestroyImmediate(&wall); }, false},
+        {"its box destroyed", [](GameObject& wall, GameObject&) {
+             engine::Engine::Get().DestroyImmediate(wall.GetComponent<engine::BoxCollider>());
+         }, false},
+        {"its box disabled", [](GameObject& wall, GameObject&) { wall.GetComponent<engine::BoxCollider>()->SetEnabled(false); }, false},
+        {"moved out of his way", [](GameObject& wall, GameObject&) { wall.transform().SetPosition({8.0f, 0.6f, 6.0f}); }, false},
+        {"put under an active object", [](GameObject& wall, GameObject& holder) {
+             wall.transform().SetParent(&holder.transform());
+         }, true},
+        {"a box added to an empty object in his way", [](GameObject& wall, GameObject& holder) {
+             engine::Engine::Get().DestroyImmediate(&wall);
+             holder.transform().SetPosition({8.0f, 0.6f, 0.0f});
+             holder.AddComponent<engine::BoxCollider>()->SetSize({1.0f, 1.2f, 4.0f});
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        PlayerController* hero = Runner();
+        // Deep enough that the walk keeps what it found for the holder's and the wall's subtrees.
+        GameObject* top = engine::SceneManager::Instance().CreateObject("Top");
+        GameObject* middle = engine::SceneManager::Instance().CreateObject("Middle", &top->transform());
+        GameObject* holder = engine::SceneManager::Instance().CreateObject("Holder", &middle->transform());
+        holder->layer = kGroundLayer;
+        GameObject* wall = Solid({8.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f});
+        wall->transform().SetParent(&middle->transform());
+        auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+        Steps(3);
+        ASSERT_GT(autopilot->Simulate(Autopilot::Plan{}).blockedSteps, 0);
+        c.change(*wall, *holder);
+        EXPECT_EQ(autopilot->Simulate(Autopilot::Plan{}).blockedSteps > 0, c.blocked);
     }
 }
 
