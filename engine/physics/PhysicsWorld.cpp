@@ -8,9 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <map>
 
 namespace engine {
 
@@ -86,31 +83,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t 
     return true;
 }
 
-namespace {
-constexpr float kMinExtent = 1e-4f;
-}
-
-std::shared_ptr<btCollisionShape> PhysicsWorld::SharedShape(const ColliderShape& s) {
-    if (s.kind != ColliderShape::Kind::Box) return BuildShape(s);
-    // Keyed by the bits of the extents the box is made with.
-    const glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMinExtent));
-    std::array<uint32_t, 3> key{};
-    std::memcpy(key.data(), &h, sizeof key);
-    static std::map<std::array<uint32_t, 3>, std::weak_ptr<btCollisionShape>> boxes;
-    static size_t pruneAt = 256;
-    std::weak_ptr<btCollisionShape>& kept = boxes[key];
-    if (auto shape = kept.lock()) return shape;
-    std::shared_ptr<btCollisionShape> shape = BuildShape(s);
-    kept = shape;
-    if (boxes.size() >= pruneAt) {
-        std::erase_if(boxes, [](const auto& e) { return e.second.expired(); });
-        pruneAt = std::max<size_t>(256, 2 * boxes.size());
-    }
-    return shape;
-}
-
 std::unique_ptr<btCollisionShape> PhysicsWorld::BuildShape(const ColliderShape& s) {
-    constexpr float kMin = kMinExtent;
+    constexpr float kMin = 1e-4f;
     switch (s.kind) {
         case ColliderShape::Kind::Box: {
             const glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMin));

@@ -38,9 +38,6 @@ public:
     bool Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t mask, RaycastHit* hit) const;
 
     static std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape);
-    // BuildShape for a static object: boxes of the same size share one Bullet shape, which
-    // nothing changes once made (scale is in the extents, the margin follows from them).
-    static std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
 
 private:
     std::unique_ptr<btCollisionConfiguration> config_;

@@ -27,7 +27,7 @@ void StaticShape::Rebuild(Collider& collider) {
     if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
     info_.trigger = collider.isTrigger();
     scale_ = collider.transform()->lossyScale();
-    shape_ = PhysicsWorld::SharedShape(collider.Shape(scale_));
+    shape_ = PhysicsWorld::BuildShape(collider.Shape(scale_));
     object_->setCollisionShape(shape_.get());
     int flags = object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (info_.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

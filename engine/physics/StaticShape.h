@@ -47,7 +47,7 @@ private:
     const Transform* transform_;  // the collider's own, fixed for its object's life
     Ref<Transform> watched_;      // the same, watched for changes while both live
     PhysicsObjectInfo info_;
-    std::shared_ptr<btCollisionShape> shape_;  // maybe shared with other statics
+    std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
     uint64_t version_ = 0;
     glm::vec3 scale_{1.0f};

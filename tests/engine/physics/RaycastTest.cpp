@@ -253,42 +253,5 @@ TEST_F(RaycastTest, QueriesInABatchShareTheSyncOfTheFirst) {
     EXPECT_FALSE(hits());
 }
 
-TEST_F(RaycastTest, StaticBoxesOfOneSizeOrOfOthersAreEachHitWhereTheyAre) {
-    // Tops of the boxes a cast straight down from y = 10 above each meets.
-    struct Box {
-        glm::vec3 centre, size;
-    };
-    std::vector<Box> boxes = {
-        {{0, 0, 0}, {1, 1, 1}}, {{3, 0, 0}, {1, 1, 1}}, {{6, 0, 0}, {1, 3, 1}}, {{9, 0, 0}, {1, 0.02f, 1}},
-    };
-    std::vector<engine::BoxCollider*> made;
-    for (const Box& b : boxes) made.push_back(PhysicsFixture::Box("box", b.centre, b.size));
-    const auto expectTops = [&] {
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (!made[i]) continue;
-            SCOPED_TRACE(i);
-            RaycastHit hit;
-            const glm::vec3 c = boxes[i].centre;
-            ASSERT_TRUE(Physics::Linecast(c + glm::vec3(0, 10, 0), c - glm::vec3(0, 10, 0), Physics::kAllLayers, &hit));
-            EXPECT_EQ(hit.collider.Get(), made[i]);
-            EXPECT_NEAR(hit.point.y, c.y + 0.5f * boxes[i].size.y, 1e-3f);
-        }
-    };
-    expectTops();
-    // One of two alike grows; the other keeps its size.
-    made[1]->transform()->SetLocalScale({1, 4, 1});
-    boxes[1].size.y = 4;
-    Steps(1);
-    expectTops();
-    // The first of the alike ones goes: the other stays solid.
-    made[1]->transform()->SetLocalScale({1, 1, 1});
-    boxes[1].size.y = 1;
-    Steps(1);
-    engine::Engine::Get().DestroyImmediate(made[0]->gameObject());
-    made[0] = nullptr;
-    Steps(1);
-    expectTops();
-}
-
 }  // namespace
 }  // namespace physicstest
