@@ -140,7 +140,9 @@ def main():
         fmt(time_ms(idle), " ms (idle)", 2), fmt(time_ms(trip), " ms", 2), None)
 
     t = find(load(results, "track_piece_bench"), "BM_Stage1TrackPieceFrames")
-    for kind, what in (("build", "builds a track piece"), ("destroy", "destroys a track piece"),
+    for kind, what in (("build", "builds a track piece"),
+                       ("steady", "places a piece built ahead (the track full)"),
+                       ("destroy", "destroys a track piece"),
                        ("other", "neither (the other running frames)")):
         mx = num(t, f"{kind}_max_ms")
         row("track_piece_bench", f"stage 1 frame that {what}: p50 / p90 / max ({fmt(num(t, kind + '_frames'), '', 0)} frames)",
