@@ -139,7 +139,7 @@ void SoundController::InitializeSoundManager(float _fxVolume, float _musicVolume
 
 void SoundController::SetMusicVolume(float adjustPercent) {
     const float sum = musicVolume + adjustPercent;
-    Log::Info("{}", sum);  // the bare unclamped sum: kept on purpose
+    Log::Info("{}", sum);  // the sum before clamping
     musicVolume = std::clamp(sum, 0.0f, 1.0f);
     volumeChanged = true;
 }

@@ -11,7 +11,7 @@ namespace game {
 
 // The speed banner: slides in when the hero activates it, stays alertTime seconds, slides
 // out and switches itself off. Scaled time throughout, so a paused game holds it.
-// The lower-case name is kept on purpose: layouts and scenarios use it.
+// Layouts and scenarios name it in lower case.
 class speedAlertController : public engine::Component {
 public:
     float alertTime = 0.0f;

@@ -9,8 +9,7 @@ template <class T> class TypeBuilder;
 namespace game {
 
 // A track object that depends on the finished tutorial: until then it stands `distance`
-// further back along x; afterwards it stays and hides its child "Tutorial". The numbered name
-// is kept on purpose: scenes name the type.
+// further back along x; afterwards it stays and hides its child "Tutorial".
 class Behavior11 : public engine::Component {
 public:
     float distance = 10.0f;

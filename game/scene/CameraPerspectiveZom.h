@@ -11,8 +11,7 @@ template <class T> class TypeBuilder;
 namespace game {
 
 // Widens the main camera's field of view the higher the hero is above the height he started
-// at; freezes it when he dies. Does not move the camera. The odd name is kept on purpose:
-// scenes name the type.
+// at; freezes it when he dies. Does not move the camera.
 class CameraPerspectiveZom : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Player;

@@ -12,8 +12,7 @@ template <class T> class TypeBuilder;
 namespace game {
 
 // Eases an orthographic camera's size towards the height of "03_Player" plus 5, kept
-// between MinSize and MaxSize. The name, underscore and all, is kept on purpose: scenes name
-// the type.
+// between MinSize and MaxSize.
 class Camera_Zoom : public engine::Component {
 public:
     engine::Ref<engine::Camera> _camera;

@@ -131,7 +131,7 @@ void AssetsController::LoadingLevelComplete() {
 }
 
 void AssetsController::LoadNewInterface(InterfacesName screen, GameObject* _interfaceToDestroy, bool autotransition) {
-    // The numbered log lines, without a blank before the screen, are kept on purpose.
+    // Log readers match these numbered lines, the screen's name right after the text.
     Log::Info("1 LoadNewInterface{}", engine::EnumName(screen));
     Cover()->StartInterfaceTransition();
     interfaceToLoad = screen;

@@ -51,7 +51,7 @@ void SocialHandler::SubmitAchiev(int achievmentIndex) {
 }
 
 void SocialHandler::AchievementSubmitted(bool success, GameServicesResult code) {
-    // "Achivement" is spelled as the game's log has always spelled it: kept on purpose.
+    // Log readers match "Achivement" as spelled here.
     if (!success) engine::Log::Error("Achivement failed to submit: {}", engine::EnumName(code));
     const std::string line =
         std::string("Submit achievement result: ") + (success ? "True" : "False") + " message:" + engine::EnumName(code);

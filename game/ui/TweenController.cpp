@@ -24,7 +24,7 @@ void TweenController::Reflect(engine::TypeBuilder<TweenController>& t) {
 void TweenController::MakeTween(const glm::vec4& customColor, ColorTween tweenType, engine::GameObject* objToTween,
                                 float customTime, const std::string& easeType, const std::string& OnCompleteMethod,
                                 const std::string& name) {
-    // Kept on purpose: the game's log reads "1" and the duration here (and "2" for a fade).
+    // Log readers look for "1" and the duration here (and "2" for a fade).
     Log::Info("1");
     Log::Info("{}", customTime);
 
@@ -50,7 +50,7 @@ void TweenController::MakeTween(const glm::vec4& customColor, ColorTween tweenTy
 void TweenController::MakeTween(FadeTween tweenType, engine::GameObject* objToTween, float customAlpha,
                                 float customTime, const std::string& easeType, const std::string& OnCompleteMethod,
                                 float customTweenDelay, const std::string& customTweenName) {
-    // Kept on purpose, as above.
+    // As above, for a fade.
     Log::Info("2");
     Log::Info("{}", customTime);
 
