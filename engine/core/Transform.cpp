@@ -239,9 +239,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     // Only the child and its subtree moved: the parent's other children keep their versions.
     Transform& t = child->transform();
-    t.parent_ = this;
-    if (t.watchedBelow_) AddWatchedBelow(t.watchedBelow_);
-    ++parentChanges;
+    t.SetParentPointer(this);
     GameObject::NoteTreeChange(*gameObject());
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
@@ -253,10 +251,7 @@ std::unique_ptr<GameObject> Transform::ReleaseChild(GameObject* child) {
         if (it->get() == child) {
             auto out = std::move(*it);
             children_.erase(it);
-            Transform& t = out->transform();
-            t.parent_ = nullptr;
-            if (t.watchedBelow_) AddWatchedBelow(-t.watchedBelow_);
-            ++parentChanges;
+            out->transform().SetParentPointer(nullptr);
             GameObject::NoteTreeChange(*gameObject());
             return out;
         }

@@ -277,25 +277,34 @@ GameObject* SceneLoader::BuildPrepared(const PreparedObject& p, Transform* paren
         if (!inner.ok()) ++failures_;
         if (!root) return nullptr;
         obj = root;
-        if (!p.name.empty()) obj->name = p.name;
-        objectPath_ = p.path;
-        ApplyCommon(*obj, *p.json, &p);
-        if (p.overrides) ApplyOverrides(*obj, *p.overrides);
+        FinishPreparedCopy(*obj, p);
     } else {
-        objectPath_ = p.path;
-        SetField();
-        auto owned = std::make_unique<GameObject>(p.name, p.rect);
-        obj = owned.get();
-        if (parent) parent->AdoptChild(std::move(owned));
-        else SceneManager::Instance().AdoptRoot(std::move(owned));
-        ApplyCommon(*obj, *p.json, &p);
-        for (const PreparedObject::Part& part : p.components) {
-            Component* c = obj->AddComponent(part.info->create());
-            ApplyPreparedFields(*c, part.fields, *part.type);
-        }
+        obj = MakePrepared(p, parent);
     }
     for (const PreparedObject& child : p.children) BuildPrepared(child, &obj->transform());
     return obj;
+}
+
+GameObject* SceneLoader::MakePrepared(const PreparedObject& p, Transform* parent) {
+    objectPath_ = p.path;
+    SetField();
+    auto owned = std::make_unique<GameObject>(p.name, p.rect);
+    GameObject* obj = owned.get();
+    if (parent) parent->AdoptChild(std::move(owned));
+    else SceneManager::Instance().AdoptRoot(std::move(owned));
+    ApplyCommon(*obj, *p.json, &p);
+    for (const PreparedObject::Part& part : p.components) {
+        Component* c = obj->AddComponent(part.info->create());
+        ApplyPreparedFields(*c, part.fields, *part.type);
+    }
+    return obj;
+}
+
+void SceneLoader::FinishPreparedCopy(GameObject& obj, const PreparedObject& p) {
+    if (!p.name.empty()) obj.name = p.name;
+    objectPath_ = p.path;
+    ApplyCommon(obj, *p.json, &p);
+    if (p.overrides) ApplyOverrides(obj, *p.overrides);
 }
 
 std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::PrepareAhead(const std::string& path) {
@@ -324,26 +333,14 @@ int SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, 
         } else if (f.stage == 0) {
             if (made == objects) return made;
             ++made;
-            objectPath_ = p.path;
-            SetField();
-            auto owned = std::make_unique<GameObject>(p.name, p.rect);
-            f.built = owned.get();
-            f.parent->AdoptChild(std::move(owned));
-            ApplyCommon(*f.built, *p.json, &p);
-            for (const PreparedObject::Part& part : p.components) {
-                Component* c = f.built->AddComponent(part.info->create());
-                ApplyPreparedFields(*c, part.fields, *part.type);
-            }
+            f.built = MakePrepared(p, f.parent);
             f.stage = 2;
         } else if (f.stage == 1) {
             if (!(f.built = last)) {
                 Fail("a nested template built nothing");
                 return made;
             }
-            if (!p.name.empty()) f.built->name = p.name;
-            objectPath_ = p.path;
-            ApplyCommon(*f.built, *p.json, &p);
-            if (p.overrides) ApplyOverrides(*f.built, *p.overrides);
+            FinishPreparedCopy(*f.built, p);
             f.stage = 2;
         } else if (f.child < p.children.size()) {
             BuildFrame child;

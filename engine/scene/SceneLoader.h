@@ -76,6 +76,10 @@ private:
     void ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared = nullptr);
     void ApplyComponentFields(Component& c, const nlohmann::json& fields, const std::string& typeName);
     GameObject* BuildPrepared(const PreparedObject& p, Transform* parent);
+    // One object of a prepared template with its components, children not yet.
+    GameObject* MakePrepared(const PreparedObject& p, Transform* parent);
+    // A nested template's copy takes the name, common fields and overrides its parent gives it.
+    void FinishPreparedCopy(GameObject& obj, const PreparedObject& p);
     GameObject* BuildPreparedRoot(const PreparedObject& p, Transform* parent);
     void ApplyPreparedFields(Component& c, const PreparedFields& fields, const std::string& typeName);
     // The prepared form of a parsed template whose contents are built `level` templates deep.
