@@ -41,7 +41,7 @@ public:
     // Physics steps without progress on the ground before the autopilot taps to get free.
     int stuckSteps = 15;
     // A kept plan is played forward again once fewer of its foreseen steps than this are left.
-    int replanSteps = 90;
+    int replanSteps = 50;
     // How far the hero may stray from the kept plan's foresight before it is played again.
     float replanTolerance = 0.15f;
     // About how many steps the search for the next plan plays in one step while the kept plan

@@ -45,7 +45,7 @@ TEST_F(AutopilotTest, OnAnOpenRoadItFollowsOnePlanInsteadOfPlanningEveryStep) {
     EXPECT_GT(X(hero), 20.0f);
     EXPECT_EQ(listener->jumps, 0);
     // Its foresight matches the physics on flat ground, so the plan is only renewed as the
-    // horizon runs out (every 20 steps or so), not after every step.
+    // horizon runs out (every 60 steps or so), not after every step.
     EXPECT_GT(autopilot->stepsFollowed(), 150);
     EXPECT_LT(autopilot->plansPlayed(), 30);
 }

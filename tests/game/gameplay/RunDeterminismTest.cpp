@@ -46,9 +46,9 @@ struct RunResult {
 class RunDeterminismTest : public gameplaytest::StageFixture {
 protected:
     // The hash of the run below, as this build gives it. It moved when the pursuer's slack, the
-    // jets' rise cap, the effects' own random numbers and the autopilot's search ahead changed
-    // the run.
-    static constexpr uint64_t kStoredHash = 0x92fc23769fef60faull;
+    // jets' rise cap, the effects' own random numbers, the autopilot's search ahead and how
+    // often it plans again changed the run.
+    static constexpr uint64_t kStoredHash = 0x99db4275ac4a9913ull;
     static constexpr int kSeed = 5;
     // At most three minutes of game; the seed is one whose hero dies well within them.
     static constexpr int kMaxFrames = 60 * 180;
