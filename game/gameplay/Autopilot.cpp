@@ -572,7 +572,7 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
     // Plans differ from a shorter one only from their last tap (or their first burn) on: they
     // play on from where that one was then, when it got there. Else from the start.
     const auto find = [&](const Plan& key) -> const Track* {
-        for (const Track& t : tracks_)
+        for (const Track& t : Tracks())
             if (t.plan.firstTap == key.firstTap && t.plan.secondTap == key.secondTap && t.plan.glide == key.glide)
                 return &t;
         return lastTrack_.plan.firstTap == key.firstTap && lastTrack_.plan.secondTap == key.secondTap &&
@@ -586,10 +586,18 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
     };
     Track* record = nullptr;
     if (!plan.glide && plan.secondTap < 0) {
-        for (Track& t : tracks_)
+        for (Track& t : Tracks())
             if (t.plan.firstTap == plan.firstTap && t.plan.secondTap < 0 && !t.plan.glide) record = &t;
-        if (!record && tracks_.size() < tracks_.capacity()) {
-            record = &tracks_.emplace_back();
+        if (!record && tracksUsed_ < tracks_.size()) {
+            record = &tracks_[tracksUsed_++];
+            // As a new track, with the room of the old one.
+            std::vector<Step> steps = std::move(record->steps);
+            std::vector<State> after = std::move(record->after);
+            steps.clear();
+            after.clear();
+            *record = Track{};
+            record->steps = std::move(steps);
+            record->after = std::move(after);
             record->plan = plan;
         }
     } else if (!plan.glide) {
@@ -658,7 +666,7 @@ const std::vector<Autopilot::State>* Autopilot::PlayedPath(const Plan& plan, con
     const auto whole = [&](const Track& t) {
         return same(t.plan, twin) && !t.cut && (!plan.glide || t.glideFrom < 0) && t.after.size() == length;
     };
-    for (const Track& t : tracks_)
+    for (const Track& t : Tracks())
         if (whole(t)) return &t.after;
     return whole(lastTrack_) ? &lastTrack_.after : nullptr;
 }
@@ -714,8 +722,8 @@ void Autopilot::BeginSearch(const Model& m, int64_t at, float fromX) {
         s.rest = Rest(at);
         s.hasRest = s.rest.firstTap >= 0 || s.rest.glide;
     }
-    tracks_.clear();
-    tracks_.reserve(16);
+    // The tracks keep their room from one search to the next.
+    tracksUsed_ = 0;
     lastTrack_.steps.clear();
     lastTrack_.after.clear();
 }

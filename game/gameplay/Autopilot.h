@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -280,7 +281,10 @@ private:
     mutable std::vector<uint32_t> near_;
     // This choice's tracks of the plan without taps and of each plan of one tap; the last plan
     // of two taps played, and room for the next.
-    std::vector<Track> tracks_;
+    std::array<Track, 16> tracks_;
+    size_t tracksUsed_ = 0;
+    std::span<Track> Tracks() { return {tracks_.data(), tracksUsed_}; }
+    std::span<const Track> Tracks() const { return {tracks_.data(), tracksUsed_}; }
     Track lastTrack_;
     Track scratchTrack_;
     int64_t solidsAt_ = -1;
