@@ -378,7 +378,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     Outcome o;
     // The height span of the boxes near him, widened as Cast widens each box's: a cast clear of
     // it misses them all.
-    float nearLow = 0.0f, nearHigh = -1.0f;
+    float nearLow = 0.0f, nearHigh = -1.0f, nearEnd = std::numeric_limits<float>::max();
     const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
         if (std::max(a.y, b.y) < nearLow || std::min(a.y, b.y) > nearHigh) return false;
         return Cast(a, b, hit);
@@ -435,10 +435,14 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         ++simulated_;
         if (record) record->steps.push_back({p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
         const float lo = p.x + nearLo, hi = p.x + nearHi;
-        const size_t wasNear = near_.size();
-        near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
-                    near_.end());
-        bool nearChanged = near_.size() != wasNear || k == (start ? startStep : 0);
+        bool nearChanged = k == (start ? startStep : 0);
+        // Only once the nearest right edge is passed can a box drop out.
+        if (lo > nearEnd) {
+            const size_t wasNear = near_.size();
+            near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
+                        near_.end());
+            nearChanged = nearChanged || near_.size() != wasNear;
+        }
         for (; nextSolid < solids_.size() && solids_[nextSolid].minX <= hi; ++nextSolid)
             if (solids_[nextSolid].maxX >= lo) {
                 near_.push_back(static_cast<uint32_t>(nextSolid));
@@ -447,9 +451,11 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         if (nearChanged) {
             nearLow = std::numeric_limits<float>::max();
             nearHigh = std::numeric_limits<float>::lowest();
+            nearEnd = std::numeric_limits<float>::max();
             for (const uint32_t i : near_) {
                 nearLow = std::min(nearLow, solids_[i].minY - kRejectMargin);
                 nearHigh = std::max(nearHigh, solids_[i].maxY + kRejectMargin);
+                nearEnd = std::min(nearEnd, solids_[i].maxX);
             }
         }
 
