@@ -47,14 +47,17 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Method("SetFrozen", &Animator::SetFrozen);
 }
 
-uint32_t Animator::StringToHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (const char c : name) {
+namespace {
+uint32_t Fnv1a(uint32_t h, std::string_view text) {
+    for (const char c : text) {
         h ^= static_cast<uint8_t>(c);
         h *= 16777619u;
     }
     return h;
 }
+}  // namespace
+
+uint32_t Animator::StringToHash(std::string_view name) { return Fnv1a(2166136261u, name); }
 
 void Animator::Awake() {
     LoadController();
@@ -181,30 +184,34 @@ int Animator::FindState(const std::string& name) const {
     return -1;
 }
 
-int Animator::FindParameter(const std::string& name) const {
+int Animator::FindParameter(std::string_view name) const {
     for (size_t i = 0; i < parameters_.size(); ++i)
         if (parameters_[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     const int p = FindParameter(name);
     if (p < 0) {
-        if (warnedParameters_.insert(name).second) Log::Warning("{}: no parameter {}", ToString(), name);
+        if (!warnedParameters_.contains(name)) {
+            warnedParameters_.emplace(name);
+            Log::Warning("{}: no parameter {}", ToString(), name);
+        }
         return;
     }
     parameters_[static_cast<size_t>(p)].value = value;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     const int p = FindParameter(name);
     return p >= 0 && parameters_[static_cast<size_t>(p)].value;
 }
 
-bool Animator::HasParameter(const std::string& name) const { return FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const { return FindParameter(name) >= 0; }
 
 uint32_t Animator::GetCurrentStateFullPathHash() const {
-    return current_ < 0 ? 0u : StringToHash(layerName_ + "." + stateName_);
+    // The hash of the joined name, without joining it.
+    return current_ < 0 ? 0u : Fnv1a(Fnv1a(Fnv1a(2166136261u, layerName_), "."), stateName_);
 }
 
 const AnimClip* Animator::ClipOf(int state) const {

@@ -29,10 +29,10 @@ public:
     void Awake() override;
     void Update() override;
 
-    void SetBool(const std::string& name, bool value);
+    void SetBool(std::string_view name, bool value);
     // False for a parameter the animator does not have.
-    bool GetBool(const std::string& name) const;
-    bool HasParameter(const std::string& name) const;
+    bool GetBool(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
 
     // The hash of "<layerName>.<state>", e.g. StringToHash("default.Fall").
     uint32_t GetCurrentStateFullPathHash() const;
@@ -78,7 +78,7 @@ private:
     void Compile();
     void BindBones();
     int FindState(const std::string& name) const;
-    int FindParameter(const std::string& name) const;
+    int FindParameter(std::string_view name) const;
     bool CanFire(const Compiled& t) const;
     void EvaluateTransitions();
     void Enter(int state, float fade);
@@ -111,7 +111,7 @@ private:
     float fadeDuration_ = 0.0f;
     std::vector<glm::quat> fadeFrom_;
     std::vector<glm::quat> pose_;
-    std::set<std::string> warnedParameters_;
+    std::set<std::string, std::less<>> warnedParameters_;
 };
 
 }  // namespace engine

@@ -99,6 +99,7 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f) bodyShape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, bodyShape, inertia);
+    offsetInverse_ = offset_.inverse();
     ci.m_startWorldTransform = objectPose * offset_;
     ci.m_linearDamping = DragToDamping(rb.drag(), dt);
     ci.m_angularDamping = DragToDamping(rb.angularDrag(), dt);
@@ -194,7 +195,7 @@ void MovingBody::ApplyInputs(Rigidbody& rb) {
 
 void MovingBody::WriteBack(Rigidbody& rb) {
     if (kinematic_) return;
-    btTransform objectPose = body_->getWorldTransform() * offset_.inverse();
+    btTransform objectPose = body_->getWorldTransform() * offsetInverse_;
     glm::vec3 position = ToGlm(objectPose.getOrigin());
     glm::quat rotation = ToGlm(objectPose.getRotation());
     bool pinned = false;

@@ -68,6 +68,7 @@ private:
     std::vector<Part> parts_;
     // Body frame in the object's frame (the single shape's place; identity for a compound).
     btTransform offset_;
+    btTransform offsetInverse_;  // offset_.inverse(), set with it
     uint64_t version_ = 0;
     glm::vec3 scale_{1.0f};
     bool kinematic_ = false;

@@ -258,7 +258,8 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::MovedStatics(const std::vector<Transform*>& changed, std::vector<size_t>& out) const {
     out.clear();
-    std::vector<const Transform*> open(changed.begin(), changed.end());
+    std::vector<const Transform*>& open = open_;
+    open.assign(changed.begin(), changed.end());
     while (!open.empty()) {
         const Transform* t = open.back();
         open.pop_back();

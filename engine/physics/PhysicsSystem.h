@@ -80,6 +80,7 @@ private:
     std::unordered_multimap<const Transform*, StaticShape*> staticsAt_;
     std::vector<Transform*> changed_;
     std::vector<size_t> moved_;
+    mutable std::vector<const Transform*> open_;  // MovedStatics' walk, kept between calls
     std::vector<std::unique_ptr<MovingBody>> bodies_;
     std::unordered_map<uint64_t, MovingBody*> bodyOf_;
     // Collider -> the rigidbody whose body it is part of.

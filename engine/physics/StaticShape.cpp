@@ -33,7 +33,7 @@ void StaticShape::Rebuild(Collider& collider) {
     if (info_.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object_->setCollisionFlags(flags);
-    Place(collider);
+    Place(collider, collider.transform()->version());
     object_->forceActivationState(ISLAND_SLEEPING);
     if (info_.trigger) world_.addCollisionObject(object_.get(), kStaticTriggerGroup, kStaticTriggerMask);
     else world_.addCollisionObject(object_.get(), kStaticGroup, kStaticMask);
@@ -41,22 +41,23 @@ void StaticShape::Rebuild(Collider& collider) {
 
 bool StaticShape::Sync(Collider& collider, bool force) {
     const Transform& t = *collider.transform();
-    if (t.version() == version_ && !force) return false;
+    const uint64_t version = t.version();
+    if (version == version_ && !force) return false;
     if (t.lossyScale() != scale_) {
         Rebuild(collider);
         return true;
     }
-    Place(collider);
+    Place(collider, version);
     world_.updateSingleAabb(object_.get());
     return true;
 }
 
-void StaticShape::Place(Collider& collider) {
+void StaticShape::Place(Collider& collider, uint64_t version) {
     const Transform& t = *collider.transform();
     const glm::quat r = t.rotation();
     const glm::vec3 p = t.position() + r * (collider.center() * scale_);
     object_->setWorldTransform(ToBt(p, r));
-    version_ = t.version();
+    version_ = version;
 }
 
 }  // namespace engine

@@ -41,7 +41,8 @@ public:
     uint64_t bodilessAt = ~uint64_t{0};
 
 private:
-    void Place(Collider& collider);
+    // `version`: the transform's version() as it stands.
+    void Place(Collider& collider, uint64_t version);
 
     btCollisionWorld& world_;
     const Transform* transform_;  // the collider's own, fixed for its object's life

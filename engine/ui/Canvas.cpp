@@ -96,12 +96,17 @@ std::vector<Ref<Canvas>>& Registry() {
 }  // namespace
 
 std::vector<Canvas*> Canvas::All() {
+    std::vector<Canvas*> out;
+    All(out);
+    return out;
+}
+
+void Canvas::All(std::vector<Canvas*>& out) {
     auto& list = Registry();
     std::erase_if(list, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> out;
+    out.clear();
     out.reserve(list.size());
     for (const auto& c : list) out.push_back(c.Get());
-    return out;
 }
 
 void Canvas::Awake() {

@@ -53,6 +53,8 @@ public:
 
     // Every canvas that has woken and not been destroyed, in no particular order.
     static std::vector<Canvas*> All();
+    // The same into `out`, reusing its storage.
+    static void All(std::vector<Canvas*>& out);
 
     // Sizes the own rect to the screen (the UI system calls this every layout).
     void FitToScreen();

@@ -123,7 +123,8 @@ const std::vector<UiNode>& UiSystem::Layout() {
 void UiSystem::Invalidate() { remembered_ = false; }
 
 void UiSystem::FitCanvases() {
-    for (Canvas* c : Canvas::All())
+    Canvas::All(canvases_);
+    for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && !c->gameObject()->isBeingDestroyed() && c->isRootCanvas()) c->FitToScreen();
 }
 

@@ -98,6 +98,7 @@ private:
     std::vector<UiNode> nodes_;
     std::vector<Stamp> stamps_;
     std::vector<Handle> roots_;
+    std::vector<Canvas*> canvases_;  // FitCanvases' list, kept between frames
     Rect screen_, safe_;
     bool remembered_ = false;
     uint64_t layouts_ = 0;

@@ -176,13 +176,20 @@ void SoundController::ChangeMusicState() {
 std::shared_ptr<const AudioClip> SoundController::LoadSoundByName(const std::string& soundName,
                                                                   const std::string& folderName) {
     const std::string path = folderName.empty() ? soundName : folderName + "/" + soundName;
+    if (foundAt_ != engine::AssetFiles::generation()) {
+        found_.clear();
+        foundAt_ = engine::AssetFiles::generation();
+    }
     // No asset under that name is not an error; a file that does not decode is.
-    if (engine::AssetFiles::Find(path + ".wav").empty() && engine::AssetFiles::Find(path).empty())
+    const bool known = found_.contains(path);
+    if (!known && engine::AssetFiles::Find(path + ".wav").empty() && engine::AssetFiles::Find(path).empty())
         return nullptr;
     auto clip = AudioClip::Load(path);
     if (!clip) {
         if (folderName.empty()) Log::Error("Error loading {}", soundName);
         else Log::Error("Error loading texture {} in folder {}", soundName, folderName);
+    } else if (!known) {
+        found_.insert(path);
     }
     return clip;
 }

@@ -3,7 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -99,6 +101,9 @@ private:
     // The loudness the run asked for on the two loop channels.
     float specialLoudness_ = 0.0f;
     float specialPowerLoudness_ = 0.0f;
+    // Sound paths found on disk under the asset roots of generation foundAt_.
+    std::set<std::string, std::less<>> found_;
+    uint64_t foundAt_ = 0;
 };
 
 }  // namespace game

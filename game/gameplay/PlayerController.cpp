@@ -251,7 +251,8 @@ void PlayerController::UpdateGroundState() {
     grounded = IsGrounded();
     SetAnimBool("Grounded", grounded);
     engine::Button* special = nullptr;
-    if (GameObject* obj = GameObject::Find("SpecialButton_InGameInterface", specialButtonFound_))
+    static const std::string kSpecialButton = "SpecialButton_InGameInterface";
+    if (GameObject* obj = GameObject::Find(kSpecialButton, specialButtonFound_))
         special = obj->GetComponent<engine::Button>();
     // The dead hero's step goes on, his loops stay silent.
     SoundController* sound = dead_ ? nullptr : Sound();

@@ -414,6 +414,15 @@ TEST_F(SoundControllerTest, LoadingTellsMissingFromBroken) {
     }
 }
 
+TEST_F(SoundControllerTest, ASoundFoundOnceIsLookedForAgainUnderOtherAssetFolders) {
+    sounds->Add("OnlyInTheTempFolder", 0.1f);
+    EXPECT_NE(sc->LoadSoundByName("OnlyInTheTempFolder", "Sounds"), nullptr);
+    EXPECT_NE(sc->LoadSoundByName("OnlyInTheTempFolder", "Sounds"), nullptr);
+    sounds.reset();  // the temporary folder leaves the asset roots
+    EXPECT_EQ(sc->LoadSoundByName("OnlyInTheTempFolder", "Sounds"), nullptr);
+    EXPECT_NE(sc->LoadSoundByName("ButtonSound", "Sounds"), nullptr);
+}
+
 TEST_F(SoundControllerTest, MissingSoundsPlayNothing) {
     Frames(1);
     sc->AddLoopSound(holder, "NoSuchLoop");
