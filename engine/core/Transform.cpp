@@ -68,11 +68,13 @@ bool Transform::Cacheable() const {
     return cacheable_ == 1;
 }
 
-uint64_t Transform::WorldStamp() const {
+uint64_t Transform::CheckWorld() const {
     if (!Cacheable()) return ++lastStamp_;
+    return WorldStamp();
+}
+
+uint64_t Transform::Revalidate() const {
     WorldCache& w = world_;
-    // Nothing anywhere changed or moved since the last look.
-    if (w.stamp && w.wholeChain && w.seenChanges == changeCount && w.seenParents == parentChanges) return w.stamp;
     const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
     if (!w.stamp || w.version != version_ || w.parent != parent_ || w.parentStamp != parentStamp ||
         std::memcmp(&w.localPosition, &localPosition_, sizeof localPosition_) != 0 ||
@@ -95,7 +97,7 @@ uint64_t Transform::WorldStamp() const {
 }
 
 const glm::vec3& Transform::localPosition() const {
-    RefreshLocal();
+    Refresh();
     return localPosition_;
 }
 
@@ -132,7 +134,7 @@ T Transform::Kept(uint8_t part, T WorldCache::*slot, F&& compute) const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    RefreshLocal();
+    Refresh();
     return Kept(WorldCache::kMatrix, &WorldCache::matrix,
                 [this] { return parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix(); });
 }
@@ -142,7 +144,7 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    RefreshLocal();
+    Refresh();
     if (!parent_) return localPosition_;
     return Kept(WorldCache::kPosition, &WorldCache::position, [this] {
         return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));

@@ -127,7 +127,21 @@ private:
     // A RectTransform derives its local position from the layout: never cached.
     bool Cacheable() const;
     // Validates the cache; the stamp of the state it holds (a fresh one when not cacheable).
-    uint64_t WorldStamp() const;
+    uint64_t WorldStamp() const {
+        if (cacheable_ != 1) return CheckWorld();
+        // Nothing anywhere changed or moved since the last look.
+        const WorldCache& w = world_;
+        if (w.stamp && w.wholeChain && w.seenChanges == changeCount && w.seenParents == parentChanges) return w.stamp;
+        return Revalidate();
+    }
+    // WorldStamp for a transform not yet known to be cacheable.
+    uint64_t CheckWorld() const;
+    // WorldStamp's slow path: compares with the parent's stamp and the local values.
+    uint64_t Revalidate() const;
+    // Only a subclass's RefreshLocal does anything.
+    void Refresh() const {
+        if (cacheable_ != 1) RefreshLocal();
+    }
     glm::mat4 LocalMatrix() const;
     template <class T, class F>
     T Kept(uint8_t part, T WorldCache::*slot, F&& compute) const;
