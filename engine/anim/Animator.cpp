@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
 
 namespace engine {
 
@@ -28,6 +31,23 @@ private:
     std::string file_;
     std::string field_;
 };
+
+// Controller files as parsed, by asset path, while the asset folders stay the same: every
+// spawned prop with an animator would otherwise read and parse its file again.
+std::shared_ptr<const nlohmann::json> ControllerJson(const std::string& relative) {
+    static std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> parsed;
+    static uint64_t generation = AssetFiles::generation();
+    if (generation != AssetFiles::generation()) {
+        parsed.clear();
+        generation = AssetFiles::generation();
+    }
+    if (auto it = parsed.find(relative); it != parsed.end()) return it->second;
+    std::string text, error;
+    if (!AssetFiles::Read(relative, text, error)) return nullptr;
+    auto j = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text, nullptr, false, true));
+    parsed.emplace(relative, j);
+    return j;
+}
 
 }  // namespace
 
@@ -89,12 +109,12 @@ void Animator::Awake() {
 void Animator::LoadController() {
     if (controller_.empty()) return;
     const std::string relative = controller_ + ".json";
-    std::string text, error;
-    if (!AssetFiles::Read(relative, text, error)) {
+    const auto parsed = ControllerJson(relative);
+    if (!parsed) {
         Log::Error("{}: controller {} not found", ToString(), controller_);
         return;
     }
-    const auto j = nlohmann::json::parse(text, nullptr, false, true);
+    const nlohmann::json& j = *parsed;
     ControllerContext ctx(relative);
     if (!j.is_object()) {
         ctx.Fail("not a JSON object of animator fields");

@@ -3,12 +3,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -249,6 +253,28 @@ TEST_F(RunnerAnimatorTest, TheRunnerControllerLoadsAndFollowsTheGame) {
     const auto leg = a->FindBone("LegL")->localRotation();
     Seconds(0.2f);
     EXPECT_LT(std::fabs(glm::dot(a->FindBone("LegL")->localRotation(), leg)), 0.999f);
+}
+
+TEST_F(RunnerAnimatorTest, AControllerFileIsReadAgainFromOtherAssetFolders) {
+    const auto saved = engine::AssetFiles::roots();
+    auto useFolder = [&](const char* folder, const char* state) {
+        std::filesystem::create_directories(dataDir / folder / "Anim");
+        std::ofstream(dataDir / folder / "Anim" / "Tmp.json") << R"({"states": [")" << state << R"("]})";
+        auto roots = saved;
+        roots.insert(roots.begin(), dataDir / folder);
+        engine::AssetFiles::SetRoots(roots);
+    };
+    auto stateOfANewAnimator = [] {
+        auto built = engine::SceneManager::Instance().BuildFromJson(
+            R"({"name": "Prop", "components": [{"type": "Animator", "controller": "Anim/Tmp"}]})", "test", nullptr);
+        return built.empty() ? std::string() : built.front()->GetComponent<Animator>()->currentState();
+    };
+    useFolder("first", "A");
+    EXPECT_EQ(stateOfANewAnimator(), "A");
+    EXPECT_EQ(stateOfANewAnimator(), "A");
+    useFolder("second", "B");
+    EXPECT_EQ(stateOfANewAnimator(), "B");
+    engine::AssetFiles::SetRoots(saved);
 }
 
 TEST_F(RunnerAnimatorTest, AMissingControllerIsAnError) {
