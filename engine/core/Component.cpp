@@ -42,8 +42,6 @@ EnableFlag& EnableFlag::operator=(bool on) {
 }
 }  // namespace detail
 
-Transform* Component::transform() const { return gameObject_ ? &gameObject_->transform() : nullptr; }
-
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

@@ -39,7 +39,7 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -85,6 +85,7 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, set with gameObject_
     bool enabled_ = true;
     bool awoken_ = false;
     detail::EnableFlag enableCalled_{*this};

@@ -27,6 +27,7 @@ GameObject::GameObject(std::string n, bool rect) : name(std::move(n)) {
     if (!t) t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = static_cast<Transform*>(t.get());
+    t->transform_ = transform_;
     components_.push_back(std::move(t));
 }
 
@@ -115,6 +116,7 @@ void GameObject::PropagateActive(bool becameActive, bool root) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     NoteTreeChange(*this);
     if (heldAttachments) heldAttachments->push_back(raw);
