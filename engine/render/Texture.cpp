@@ -12,26 +12,35 @@ namespace engine {
 
 using namespace gl;
 
+namespace {
+void TexImage(int level, int width, int height, Texture::Format format, const uint8_t* pixels) {
+    if (format == Texture::Format::Rgba)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+}
+}  // namespace
+
 Texture::~Texture() {
     if (id_ && gl::loaded()) glDeleteTextures(1, &id_);
 }
 
-void Texture::Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth) {
+void Texture::Begin(int width, int height, Format format, bool smooth) {
     if (!id_) glGenTextures(1, &id_);
     width_ = width;
     height_ = height;
     format_ = format;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (format == Format::Rgba) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Texture::Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth) {
+    Begin(width, height, format, smooth);
+    TexImage(0, width, height, format, pixels);
     if (!smooth) return;
     // The mip levels are made here rather than by glGenerateMipmap: a software driver compiles
     // a blit program for each texture format the first time, tens of milliseconds in one frame.
@@ -41,12 +50,24 @@ void Texture::Upload(int width, int height, Format format, const uint8_t* pixels
         level = HalfSize(mip == 1 ? pixels : level.data(), width, height, channels);
         width = std::max(1, width / 2);
         height = std::max(1, height / 2);
-        if (format == Format::Rgba) {
-            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
-        }
+        TexImage(mip, width, height, format, level.data());
     }
+}
+
+void Texture::Allocate(int width, int height, Format format, int levels) {
+    Begin(width, height, format, true);
+    const size_t texel = format == Format::Rgba ? 4 : 1;
+    const std::vector<uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * texel, 0);
+    for (int level = 0; level < levels; ++level)
+        TexImage(level, std::max(1, width >> level), std::max(1, height >> level), format, zeros.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+}
+
+void Texture::UploadRegion(int level, int x, int y, int width, int height, const uint8_t* pixels) {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, format_ == Format::Rgba ? GL_RGBA : GL_RED,
+                    GL_UNSIGNED_BYTE, pixels);
 }
 
 std::vector<uint8_t> Texture::HalfSize(const uint8_t* pixels, int width, int height, int channels) {

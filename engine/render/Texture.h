@@ -18,6 +18,10 @@ public:
 
     // The first row lands at v = 0. Alpha is one byte a pixel.
     void Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth = true);
+    // Mip levels 0 to levels - 1 (each half the size of the one before), all zero, filtered as
+    // a smooth Upload; UploadRegion fills them.
+    void Allocate(int width, int height, Format format, int levels);
+    void UploadRegion(int level, int x, int y, int width, int height, const uint8_t* pixels);
     // Decodes a PNG/JPG file's bytes through stb_image, its bottom row at v = 0. False
     // (texture untouched) when they cannot be decoded.
     bool LoadImage(const std::string& encoded, std::string& error);
@@ -33,6 +37,9 @@ public:
     Format format() const { return format_; }
 
 private:
+    // Makes and binds the texture, with its filters.
+    void Begin(int width, int height, Format format, bool smooth);
+
     unsigned id_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -38,29 +38,31 @@ void main() {
 }
 )";
 
-// Kinds 0-3 as UiRenderer::Kind; 4 and up: the same shape, times the sprite on unit 0. Plain
-// shapes sample nothing and glyphs sample their own atlas, so only a new sprite needs a new
-// draw call.
+// Kinds 0-2 as UiRenderer::Kind; 3 and up: the same shape, times the sprite on unit 0. The
+// program comes in four builds: with GLYPHS it samples the font atlas on unit 1 for kind 2,
+// with SPRITE the sprite. Plain shapes sample nothing.
 const char* kFragment = R"(in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
 uniform sampler2D uTexture;
 uniform sampler2D uFont;
-uniform sampler2D uBoldFont;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
     float kind = vShape.w;
-    if (kind > 3.5) {
-        c *= texture(uTexture, vUv);
-        kind -= 4.0;
-    }
+#ifdef SPRITE
     if (kind > 2.5) {
-        c.a *= texture(uBoldFont, vUv).r;
-    } else if (kind > 1.5) {
+        c *= texture(uTexture, vUv);
+        kind -= 3.0;
+    }
+#endif
+#ifdef GLYPHS
+    if (kind > 1.5) {
         c.a *= texture(uFont, vUv).r;
-    } else if (kind > 0.5) {
+    } else
+#endif
+    if (kind > 0.5) {
         // Rounded box distance; the edge fades over one screen pixel.
         vec2 q = abs(vLocal) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -72,12 +74,24 @@ void main() {
 }
 )";
 
+// A shape covering this much of the screen is worth a draw call of the cheaper program.
+constexpr float kLargeShare = 0.1f;
+
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace
 
 bool UiRenderer::Init(std::string& error) {
-    if (!shader_.Build("canvas", kVertex, kFragment, error)) return false;
+    for (int glyphs = 0; glyphs < 2; ++glyphs)
+        for (int sprite = 0; sprite < 2; ++sprite) {
+            const std::string source = std::string(glyphs ? "#define GLYPHS\n" : "") +
+                                       (sprite ? "#define SPRITE\n" : "") + kFragment;
+            ShaderProgram& p = programs_[glyphs][sprite];
+            if (!p.Build("canvas", kVertex, source.c_str(), error)) return false;
+            p.Use();
+            p.Set("uTexture", 0);
+            p.Set("uFont", 1);
+        }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -98,30 +112,31 @@ bool UiRenderer::Init(std::string& error) {
 }
 
 void UiRenderer::PreloadFont(bool bold) {
-    if (const Font* font = Font::Get(bold)) AtlasOf(*font);
+    if (const Font* font = Font::Get(bold)) NeedFace(*font, bold);
 }
 
 bool UiRenderer::HasAtlas(bool bold) const {
     const Font* font = Font::Get(bold);
-    return font && atlases_.count(font) != 0;
+    return font && glyphAtlas_.Has(*font, bold);
 }
 
-const Texture& UiRenderer::AtlasOf(const Font& font) {
-    auto& slot = atlases_[&font];
-    if (!slot || slot->width() != font.atlasWidth() || slot->height() != font.atlasHeight()) {
-        slot = std::make_unique<Texture>();
-        // Atlas rows are top first and glyph v runs down the bitmap: upload as stored.
-        slot->Upload(font.atlasWidth(), font.atlasHeight(), Texture::Format::Alpha, font.atlas().data());
-    }
-    return *slot;
+void UiRenderer::NeedFace(const Font& font, bool bold) {
+    if (!glyphAtlas_.Has(font, bold)) glyphAtlas_.Add(font, bold);
 }
 
-void UiRenderer::Use(const Texture* sprite) {
-    if (!runs_.empty() && (!sprite || !runs_.back().sprite || runs_.back().sprite == sprite)) {
-        if (sprite) runs_.back().sprite = sprite;
-        return;
+void UiRenderer::Use(const Texture* sprite, Need need) {
+    if (!runs_.empty()) {
+        Run& run = runs_.back();
+        const bool spriteFits = !sprite || !run.sprite || run.sprite == sprite;
+        const bool programFits = need == Need::Glyph ? !run.large : need == Need::Shape || !run.glyphs;
+        if (spriteFits && programFits) {
+            if (sprite) run.sprite = sprite;
+            run.glyphs |= need == Need::Glyph;
+            run.large |= need == Need::LargeShape;
+            return;
+        }
     }
-    runs_.push_back({sprite, vertices_.size(), 0});
+    runs_.push_back({sprite, need == Need::Glyph, need == Need::LargeShape, vertices_.size(), 0});
 }
 
 void UiRenderer::AddQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
@@ -158,10 +173,13 @@ void UiRenderer::AddImage(const UiNode& node, TextureCache& textures) {
             kind = kRounded;
             break;
     }
+    const float area = std::abs(shown.width * shown.height * glm::determinant(glm::mat2(node.world)));
+    const float screen = static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+    const Need need = area >= kLargeShare * screen ? Need::LargeShape : Need::Shape;
     if (image.sprite.empty()) {
-        Use(nullptr);
+        Use(nullptr, need);
     } else {
-        Use(&textures.Get(image.sprite));
+        Use(&textures.Get(image.sprite), need);
         kind += static_cast<float>(kSprite);
     }
     // The sprite and the shape belong to the whole rect; fill only clips them.
@@ -179,29 +197,33 @@ void UiRenderer::AddText(const UiNode& node) {
     if (color.a <= 0.0f) return;
     const auto& glyphs = text.Glyphs();
     if (glyphs.empty()) return;
-    AtlasOf(*font);
-    (text.bold ? boldUsed_ : regularUsed_) = true;
-    Use(nullptr);
-    const float kind = text.bold ? kBoldGlyph : kGlyph;
+    NeedFace(*font, text.bold);
+    Use(nullptr, Need::Glyph);
     for (const GlyphQuad& g : glyphs)
-        AddQuad(node.world, g.min, g.max, g.uvMin, g.uvMax, color, glm::vec2(0.0f), {0.0f, 0.0f, 0.0f, kind});
+        AddQuad(node.world, g.min, g.max, glyphAtlas_.Map(g.uvMin, text.bold), glyphAtlas_.Map(g.uvMax, text.bold),
+                color, glm::vec2(0.0f), {0.0f, 0.0f, 0.0f, kGlyph});
 }
 
-void UiRenderer::Flush(const Texture& white, RenderStats& stats) {
-    if (vertices_.empty()) return;
-    const Font* regular = regularUsed_ ? Font::Get(false) : nullptr;
-    const Font* bold = boldUsed_ ? Font::Get(true) : nullptr;
-    (bold ? AtlasOf(*bold) : white).Bind(2);
-    (regular ? AtlasOf(*regular) : white).Bind(1);
+void UiRenderer::Flush(RenderStats& stats) {
+    if (glyphAtlas_.texture().id()) glyphAtlas_.texture().Bind(1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t bytes = vertices_.size() * sizeof(Vertex);
     if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
+                                            static_cast<float>(Screen::height()), -1.0f, 1.0f);
+    const ShaderProgram* current = nullptr;
     for (const Run& r : runs_) {
         if (!r.count) continue;
-        (r.sprite ? *r.sprite : white).Bind(0);
+        ShaderProgram& program = programs_[r.glyphs][r.sprite != nullptr];
+        if (&program != current) {
+            current = &program;
+            program.Use();
+            program.Set("uProjection", projection);
+        }
+        if (r.sprite) r.sprite->Bind(0);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
         ++stats.drawCalls;
         ++stats.uiDrawCalls;
@@ -211,7 +233,6 @@ void UiRenderer::Flush(const Texture& white, RenderStats& stats) {
 void UiRenderer::Draw(const std::vector<UiNode>& nodes, TextureCache& textures, RenderStats& stats) {
     vertices_.clear();
     runs_.clear();
-    regularUsed_ = boldUsed_ = false;
     for (const UiNode& n : nodes) {
         if (n.alpha <= 0.0f) continue;
         if (n.image) AddImage(n, textures);
@@ -223,13 +244,7 @@ void UiRenderer::Draw(const std::vector<UiNode>& nodes, TextureCache& textures, 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.Use();
-    shader_.Set("uProjection", glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
-                                          static_cast<float>(Screen::height()), -1.0f, 1.0f));
-    shader_.Set("uTexture", 0);
-    shader_.Set("uFont", 1);
-    shader_.Set("uBoldFont", 2);
-    Flush(textures.white(), stats);
+    Flush(stats);
     glDisable(GL_BLEND);
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture.h"
 
 #include <glm/glm.hpp>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,12 @@ struct RenderStats;
 struct UiNode;
 
 // Draws the laid-out canvases over the frame: images as shapes with a signed-distance edge
-// (rect, rounded box, circle) or sprites, texts as glyph quads from the font atlases. One draw
-// call takes everything in painter's order up to a sprite whose texture differs from the
-// call's earlier sprite: shapes and glyphs fit in any call. Needs a current GL context.
+// (rect, rounded box, circle) or sprites, texts as glyph quads from the shared font atlas. One
+// draw call takes a run of quads in painter's order. A run ends at a sprite whose texture
+// differs from the run's earlier sprite, and where the program must change: glyphs need the
+// one that samples the font, while a large shape after glyphs starts a run of the cheaper one
+// (on a software rasteriser every fragment pays for every sample the program holds). Small
+// shapes fit in any run. Needs a current GL context.
 class UiRenderer {
 public:
     bool Init(std::string& error);
@@ -39,28 +41,33 @@ public:
     };
 
 private:
-    enum Kind { kPlain = 0, kRounded = 1, kGlyph = 2, kBoldGlyph = 3, kSprite = 4 };
+    enum Kind { kPlain = 0, kRounded = 1, kGlyph = 2, kSprite = 3 };
+    // What the next quad asks of its run.
+    enum class Need { Glyph, Shape, LargeShape };
     void AddImage(const UiNode& node, TextureCache& textures);
     void AddText(const UiNode& node);
     void AddQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
                  const glm::vec4& color, glm::vec2 centre, const glm::vec4& shape);
     // A quad with this sprite (nullptr: none) is next.
-    void Use(const Texture* sprite);
-    void Flush(const Texture& white, RenderStats& stats);
-    const Texture& AtlasOf(const Font& font);
+    void Use(const Texture* sprite, Need need);
+    void Flush(RenderStats& stats);
+    // The face's glyphs are in the shared atlas.
+    void NeedFace(const Font& font, bool bold);
 
-    ShaderProgram shader_;
+    // By whether the run samples the font and whether it has a sprite.
+    ShaderProgram programs_[2][2];
     unsigned vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;
     std::vector<Vertex> vertices_;
     struct Run {
         const Texture* sprite;  // nullptr until a quad of the run needs one
+        bool glyphs;            // holds glyphs: drawn with the program that samples the font
+        bool large;             // holds a large shape, so no glyphs
         size_t first;
         size_t count;
     };
     std::vector<Run> runs_;
-    bool regularUsed_ = false, boldUsed_ = false;
-    std::map<const Font*, std::unique_ptr<Texture>> atlases_;
+    GlyphAtlas glyphAtlas_;
 };
 
 }  // namespace engine

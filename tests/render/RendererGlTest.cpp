@@ -237,8 +237,9 @@ TEST_F(RendererGlTest, TheWarmUpDrawsTouchNoPixelAndCountNoDrawCall) {
     }
 }
 
-// Shapes and glyphs of both faces ride along in any draw call; only a sprite with another
-// texture than the call's earlier sprite starts a new one. Later elements still cover earlier ones.
+// Small shapes and glyphs of both faces ride along in one draw call; a sprite with another
+// texture than the call's earlier sprite starts a new one, and so does the first glyph after a
+// shape of a tenth of the screen (the red box). Later elements still cover earlier ones.
 TEST_F(RendererGlTest, UiQuadsShareDrawCallsAndKeepThePaintersOrder) {
     const auto root = dataDir / "assets";
     std::filesystem::create_directories(root / "Textures");
@@ -274,7 +275,7 @@ TEST_F(RendererGlTest, UiQuadsShareDrawCallsAndKeepThePaintersOrder) {
     Draw();
     engine::AssetFiles::SetRoots(roots);
 
-    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 2);
+    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 3);
     ExpectNear(At(35, 60), {0, 1, 0}, 0.02f, "first sprite");
     ExpectNear(At(100, 60), {0, 0, 1}, 0.02f, "a shape over it");
     ExpectNear(At(160, 60), {0, 1, 0}, 0.02f, "the same sprite again");
@@ -295,6 +296,61 @@ TEST_F(RendererGlTest, UiQuadsShareDrawCallsAndKeepThePaintersOrder) {
     EXPECT_GT(onRed, 100) << "regular glyphs over the box";
     EXPECT_GT(red, 1000) << "the box under them";
     EXPECT_GT(onBlack, 100) << "bold glyphs";
+}
+
+// A large shape after glyphs goes to a call of its own (the cheaper program) and glyphs after it
+// to the next, in painter's order: the overlay hides the text under it, the text over it shows.
+TEST_F(RendererGlTest, ALargeShapeBetweenTextsSplitsTheCallsInPaintersOrder) {
+    auto* canvas = Canvas();
+    auto text = [&](glm::vec2 at) {
+        auto* t = Element(canvas, at, {140, 70})->AddComponent<engine::Text>();
+        t->text = "HHHH";
+        t->fontSize = 48;
+    };
+    text({80, 180});
+    text({80, 60});
+    // Over the first two texts, under the third; the small box after it rides with the glyphs.
+    Element(canvas, {80, 120}, {160, 240})->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+    text({80, 60});
+    Element(canvas, {240, 60}, {20, 20})->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    Draw();
+
+    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 3);
+    int whiteTop = 0, whiteBottom = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const glm::vec3 c = At(x, y);
+            const bool white = c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            (y > 120 ? whiteTop : whiteBottom) += white;
+        }
+    EXPECT_EQ(whiteTop, 0) << "the text under the overlay shows through";
+    EXPECT_GT(whiteBottom, 100) << "the text over the overlay is hidden";
+    ExpectNear(At(80, 200), {0, 0, 1}, 0.02f, "overlay");
+    ExpectNear(At(240, 60), {1, 0, 0}, 0.02f, "small box after the text");
+}
+
+// Both faces share one atlas: the same word in each, in one call, shows each face's glyphs
+// (bold strokes cover more), large and small enough to read the atlas' smaller mip levels.
+TEST_F(RendererGlTest, EachFaceDrawsItsOwnGlyphsFromTheSharedAtlas) {
+    auto* canvas = Canvas();
+    const float sizes[] = {14.0f, 48.0f};  // bottom row, top row
+    for (int row = 0; row < 2; ++row)
+        for (const bool bold : {false, true}) {
+            auto* t = Element(canvas, {bold ? 240.0f : 80.0f, row ? 180.0f : 60.0f}, {150, 100})
+                          ->AddComponent<engine::Text>();
+            t->text = "HHHH";
+            t->fontSize = sizes[row];
+            t->bold = bold;
+        }
+    Draw();
+    EXPECT_EQ(engine::Renderer::stats().uiDrawCalls, 1);
+    double ink[2][2] = {};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) ink[y >= 120][x >= 160] += At(x, y).r;
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_GT(ink[row][0], sizes[row] * 4.0) << "regular, size " << sizes[row];
+        EXPECT_GT(ink[row][1], ink[row][0] * 1.15) << "bold, size " << sizes[row];
+    }
 }
 
 TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
