@@ -35,24 +35,40 @@ std::vector<std::vector<uint8_t>> GlyphAtlas::HalfLevels(const Font& font, bool 
     return levels;
 }
 
-void GlyphAtlas::Upload(const Font& font, bool bold) {
-    const auto levels = HalfLevels(font, bold, side_);
+void GlyphAtlas::Add(const Font* regular, const Font* bold) {
+    const Font* added[2] = {regular, bold};
+    int need = side_;
+    for (int b = 0; b < 2; ++b) {
+        if (!added[b]) continue;
+        faces_[b] = added[b];
+        const int size = std::max(added[b]->atlasWidth(), added[b]->atlasHeight());
+        need = std::max(need, static_cast<int>(std::bit_ceil(static_cast<unsigned>(size))));
+    }
+    if (need == side_ && texture_.id()) {
+        for (int b = 0; b < 2; ++b) {
+            if (!added[b]) continue;
+            const auto levels = HalfLevels(*added[b], b == 1, side_);
+            for (size_t level = 0; level < levels.size(); ++level) {
+                const int s = side_ >> level;
+                texture_.UploadRegion(static_cast<int>(level), 0, b == 1 ? s : 0, s, s, levels[level].data());
+            }
+        }
+        return;
+    }
+    // The whole texture, every face it holds (zeros for a face still missing).
+    side_ = need;
+    std::vector<std::vector<uint8_t>> halves[2];
+    for (int b = 0; b < 2; ++b)
+        if (faces_[b]) halves[b] = HalfLevels(*faces_[b], b == 1, side_);
+    std::vector<std::vector<uint8_t>> levels(static_cast<size_t>(LevelCount(side_)));
     for (size_t level = 0; level < levels.size(); ++level) {
-        const int s = side_ >> level;
-        texture_.UploadRegion(static_cast<int>(level), 0, bold ? s : 0, s, s, levels[level].data());
+        const size_t s = static_cast<size_t>(side_ >> level);
+        for (const auto& half : halves) {
+            if (half.empty()) levels[level].resize(levels[level].size() + s * s, 0);
+            else levels[level].insert(levels[level].end(), half[level].begin(), half[level].end());
+        }
     }
-}
-
-void GlyphAtlas::Add(const Font& font, bool bold) {
-    faces_[bold ? 1 : 0] = &font;
-    const int need = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(font.atlasWidth(), font.atlasHeight()))));
-    if (need > side_ || !texture_.id()) {
-        side_ = std::max(need, side_);
-        texture_.Allocate(side_, 2 * side_, Texture::Format::Alpha, LevelCount(side_));
-        for (int b = 0; b < 2; ++b)
-            if (faces_[b] && faces_[b] != &font) Upload(*faces_[b], b == 1);
-    }
-    Upload(font, bold);
+    texture_.UploadLevels(side_, 2 * side_, Texture::Format::Alpha, levels);
 }
 
 }  // namespace engine

@@ -18,9 +18,9 @@ class Font;
 // texel a half, so no level mixes the faces.
 class GlyphAtlas {
 public:
-    // Uploads the face's half; the texture is made (again, with the faces it holds) when it is
-    // missing or too small for the face. Needs a current GL context.
-    void Add(const Font& font, bool bold);
+    // Uploads the halves of the faces given (nullptr: none); the texture is made (again, with
+    // every face it holds) when it is missing or too small. Needs a current GL context.
+    void Add(const Font* regular, const Font* bold);
     // That face was added.
     bool Has(const Font& font, bool bold) const { return faces_[bold ? 1 : 0] == &font; }
     const Texture& texture() const { return texture_; }
@@ -35,8 +35,6 @@ public:
     static int LevelCount(int side);
 
 private:
-    void Upload(const Font& font, bool bold);
-
     const Font* faces_[2] = {};
     int side_ = 0;
     Texture texture_;

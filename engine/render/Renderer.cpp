@@ -6,6 +6,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -73,8 +74,8 @@ void Renderer::Preload() {
             if (!i->sprite.empty()) textures_.Get(i->sprite);
         for (Text* t : g.GetComponents<Text>()) (t->bold ? bold : regular) = true;
     });
-    if (regular) ui_.PreloadFont(false);
-    if (bold) ui_.PreloadFont(true);
+    if (regular && bold) Font::Prepare();
+    ui_.PreloadFonts(regular, bold);
 }
 
 }  // namespace engine

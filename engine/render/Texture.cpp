@@ -54,13 +54,13 @@ void Texture::Upload(int width, int height, Format format, const uint8_t* pixels
     }
 }
 
-void Texture::Allocate(int width, int height, Format format, int levels) {
+void Texture::UploadLevels(int width, int height, Format format, const std::vector<std::vector<uint8_t>>& levels) {
     Begin(width, height, format, true);
-    const size_t texel = format == Format::Rgba ? 4 : 1;
-    const std::vector<uint8_t> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * texel, 0);
-    for (int level = 0; level < levels; ++level)
-        TexImage(level, std::max(1, width >> level), std::max(1, height >> level), format, zeros.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const int shift = static_cast<int>(level);
+        TexImage(shift, std::max(1, width >> shift), std::max(1, height >> shift), format, levels[level].data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
 }
 
 void Texture::UploadRegion(int level, int x, int y, int width, int height, const uint8_t* pixels) {

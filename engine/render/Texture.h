@@ -18,9 +18,9 @@ public:
 
     // The first row lands at v = 0. Alpha is one byte a pixel.
     void Upload(int width, int height, Format format, const uint8_t* pixels, bool smooth = true);
-    // Mip levels 0 to levels - 1 (each half the size of the one before), all zero, filtered as
-    // a smooth Upload; UploadRegion fills them.
-    void Allocate(int width, int height, Format format, int levels);
+    // Mip levels given (each half the size of the one before, as few as wanted), filtered as a
+    // smooth Upload.
+    void UploadLevels(int width, int height, Format format, const std::vector<std::vector<uint8_t>>& levels);
     void UploadRegion(int level, int x, int y, int width, int height, const uint8_t* pixels);
     // Decodes a PNG/JPG file's bytes through stb_image, its bottom row at v = 0. False
     // (texture untouched) when they cannot be decoded.

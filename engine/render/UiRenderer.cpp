@@ -111,8 +111,11 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
-void UiRenderer::PreloadFont(bool bold) {
-    if (const Font* font = Font::Get(bold)) NeedFace(*font, bold);
+void UiRenderer::PreloadFonts(bool regular, bool bold) {
+    const Font* faces[2] = {regular ? Font::Get(false) : nullptr, bold ? Font::Get(true) : nullptr};
+    for (int b = 0; b < 2; ++b)
+        if (faces[b] && glyphAtlas_.Has(*faces[b], b == 1)) faces[b] = nullptr;
+    if (faces[0] || faces[1]) glyphAtlas_.Add(faces[0], faces[1]);
 }
 
 bool UiRenderer::HasAtlas(bool bold) const {
@@ -121,7 +124,7 @@ bool UiRenderer::HasAtlas(bool bold) const {
 }
 
 void UiRenderer::NeedFace(const Font& font, bool bold) {
-    if (!glyphAtlas_.Has(font, bold)) glyphAtlas_.Add(font, bold);
+    if (!glyphAtlas_.Has(font, bold)) glyphAtlas_.Add(bold ? nullptr : &font, bold ? &font : nullptr);
 }
 
 void UiRenderer::Use(const Texture* sprite, Need need) {

@@ -27,8 +27,8 @@ class UiRenderer {
 public:
     bool Init(std::string& error);
     void Draw(const std::vector<UiNode>& nodes, TextureCache& textures, RenderStats& stats);
-    // Uploads the atlas of a face before its first text is drawn.
-    void PreloadFont(bool bold);
+    // Uploads the atlas of those faces before their first text is drawn.
+    void PreloadFonts(bool regular, bool bold);
     bool HasAtlas(bool bold) const;
 
     // What a quad carries to the shader, in screen pixels.

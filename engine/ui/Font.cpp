@@ -6,6 +6,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 
 namespace engine {
@@ -36,21 +37,57 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; }
 Font::Font() = default;
 Font::~Font() = default;
 
-Font* Font::Get(bool bold) {
-    struct Slot {
-        bool tried = false;
-        uint64_t assetGeneration = 0;
-        std::unique_ptr<Font> font;
-    };
+namespace {
+
+struct Slot {
+    bool tried = false;
+    uint64_t assetGeneration = 0;
+    std::unique_ptr<Font> font;
+};
+
+Slot& SlotOf(bool bold) {
     static Slot slots[2];
-    Slot& s = slots[bold ? 1 : 0];
-    // A face that failed is tried again once the asset folders change.
-    if (!s.tried || (!s.font && s.assetGeneration != AssetFiles::generation())) {
-        s.tried = true;
-        s.assetGeneration = AssetFiles::generation();
+    return slots[bold ? 1 : 0];
+}
+
+// A face that failed is tried again once the asset folders change.
+bool Due(const Slot& s) { return !s.tried || (!s.font && s.assetGeneration != AssetFiles::generation()); }
+
+void Tried(Slot& s) {
+    s.tried = true;
+    s.assetGeneration = AssetFiles::generation();
+}
+
+}  // namespace
+
+Font* Font::Get(bool bold) {
+    Slot& s = SlotOf(bold);
+    if (Due(s)) {
+        Tried(s);
         s.font = Load(bold ? kBoldAsset : kRegularAsset);
     }
     return s.font.get();
+}
+
+void Font::Prepare() {
+    Slot& regular = SlotOf(false);
+    Slot& bold = SlotOf(true);
+    std::string bytes[2], error;
+    if (!Due(regular) || !Due(bold) || !AssetFiles::Read(kRegularAsset, bytes[0], error) ||
+        !AssetFiles::Read(kBoldAsset, bytes[1], error)) {
+        Get(false);
+        Get(true);
+        return;
+    }
+    // The bold face bakes on a thread of its own meanwhile.
+    std::string boldError;
+    auto baking = std::async(std::launch::async, [&] { return Bake(std::move(bytes[1]), kBoldAsset, boldError); });
+    Tried(regular);
+    regular.font = Bake(std::move(bytes[0]), kRegularAsset, error);
+    Tried(bold);
+    bold.font = baking.get();
+    for (const std::string* e : {&error, &boldError})
+        if (!e->empty()) Log::Error("font: {}", *e);
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
@@ -59,12 +96,18 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
         Log::Error("font: {}", error);
         return nullptr;
     }
+    auto f = Bake(std::move(bytes), path, error);
+    if (!f) Log::Error("font: {}", error);
+    return f;
+}
+
+std::unique_ptr<Font> Font::Bake(std::string bytes, const std::string& path, std::string& error) {
     std::unique_ptr<Font> f(new Font());
     f->ttf_.assign(bytes.begin(), bytes.end());
     f->info_ = std::make_unique<stbtt_fontinfo>();
     const unsigned char* data = f->ttf_.data();
     if (f->ttf_.empty() || !stbtt_InitFont(f->info_.get(), data, stbtt_GetFontOffsetForIndex(data, 0))) {
-        Log::Error("font: {} is not a TrueType font", path);
+        error = path + " is not a TrueType font";
         return nullptr;
     }
 
@@ -97,7 +140,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
         stbtt_PackEnd(&pc);
     }
     if (!ok) {
-        Log::Error("font: cannot bake an atlas for {}", path);
+        error = "cannot bake an atlas for " + path;
         return nullptr;
     }
 

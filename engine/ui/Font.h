@@ -39,6 +39,8 @@ public:
 
     // The shared regular / bold face (DejaVu Sans); nullptr when the file cannot be loaded.
     static Font* Get(bool bold);
+    // Bakes both faces, at once, when neither was tried yet.
+    static void Prepare();
     // Bakes the TrueType asset at that asset path; nullptr (and an error line) when it fails.
     static std::unique_ptr<Font> Load(const std::string& asset);
     ~Font();
@@ -71,6 +73,8 @@ public:
 
 private:
     Font();
+    // Null, with the reason in `error`, when the bytes are no TrueType face.
+    static std::unique_ptr<Font> Bake(std::string bytes, const std::string& path, std::string& error);
     struct Glyph {
         float advance = 0.0f;
         glm::vec2 offsetMin{0.0f};  // quad relative to the pen on the baseline, y up

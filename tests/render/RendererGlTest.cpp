@@ -353,6 +353,43 @@ TEST_F(RendererGlTest, EachFaceDrawsItsOwnGlyphsFromTheSharedAtlas) {
     }
 }
 
+// A face first needed after the other was uploaded goes into its own half: the text drawn before
+// looks the same, the new one shows.
+TEST_F(RendererGlTest, AFaceAddedLaterKeepsTheOtherFacesGlyphs) {
+    auto ink = [&](bool right) {
+        double sum = 0.0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = right ? 160 : 0; x < (right ? kWidth : 160); ++x) sum += At(x, y).r;
+        return sum;
+    };
+    for (const bool boldFirst : {true, false}) {
+        SCOPED_TRACE(boldFirst ? "bold first" : "regular first");
+        engine::Renderer fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.Init(error)) << error;
+        auto* canvas = Canvas();
+        auto text = [&](float x, bool bold) {
+            auto* t = Element(canvas, {x, 120}, {150, 100})->AddComponent<engine::Text>();
+            t->text = "HHHH";
+            t->fontSize = 30;
+            t->bold = bold;
+        };
+        text(240, boldFirst);
+        fresh.DrawFrame();
+        ASSERT_TRUE(fresh.ui().HasAtlas(boldFirst));
+        ASSERT_FALSE(fresh.ui().HasAtlas(!boldFirst));
+        int w = 0, h = 0;
+        ASSERT_TRUE(platform->ReadPixels(pixels, w, h));
+        const double before = ink(true);
+        text(80, !boldFirst);
+        fresh.DrawFrame();
+        ASSERT_TRUE(platform->ReadPixels(pixels, w, h));
+        EXPECT_EQ(ink(true), before);
+        EXPECT_GT(ink(false), 100.0);
+        canvas->SetActive(false);
+    }
+}
+
 TEST_F(RendererGlTest, ABuiltSceneHasItsTexturesAndFontUploadedBeforeItsFirstFrame) {
     const auto root = dataDir / "assets";
     std::filesystem::create_directories(root / "Textures");
