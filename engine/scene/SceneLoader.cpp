@@ -389,7 +389,11 @@ void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepar
     }
 }
 
-void SceneLoader::PinTemplate(const std::string& path) { Pin(path, 1, 0); }
+void SceneLoader::PinTemplate(const std::string& path) {
+    Pin(path, 1, 0);
+    // Its first copy then pays for no preparing either.
+    if (usePreparedTemplates()) Prepare(path, 0);
+}
 
 void SceneLoader::UnpinTemplate(const std::string& path) { Pin(path, -1, 0); }
 

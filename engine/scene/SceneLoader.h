@@ -43,8 +43,9 @@ public:
 
     // Parsed template JSON by asset path (cached); nullptr when missing or broken.
     static const nlohmann::json* LoadTemplateJson(const std::string& path);
-    // A pinned template and every template it nests stay parsed through ClearCache, so
-    // that building one later reads no file. Pins count; each pin wants its unpin.
+    // A pinned template and every template it nests are parsed and prepared now and stay so
+    // through ClearCache, so that building one later reads no file. Pins count; each pin wants
+    // its unpin.
     static void PinTemplate(const std::string& path);
     static void UnpinTemplate(const std::string& path);
     // Drops the templates nobody pinned.

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace game {
@@ -112,6 +114,17 @@ void SpawnPlatforms::Reflect(engine::TypeBuilder<SpawnPlatforms>& t) {
 SpawnPlatforms::SpawnPlatforms() = default;
 SpawnPlatforms::~SpawnPlatforms() = default;
 
+void SpawnPlatforms::Awake() {
+    // While the stage loads: its first running frame places `first` and `second` ready-made.
+    PrepareTemplates();
+    for (const engine::TemplateRef* piece : {&first, &second}) {
+        if (piece->path.empty()) continue;
+        auto copy = std::make_unique<engine::StagedCopy>(piece->path);
+        copy->Advance(INT_MAX);
+        ready_.push_back(std::move(copy));
+    }
+}
+
 void SpawnPlatforms::Start() {
     if (GameController* gc = GameController::current.Get()) saveController = gc->GetSaveController();
     if (SaveController* save = saveController.Get()) currentLevel = save->currentLevel;
@@ -122,12 +135,17 @@ void SpawnPlatforms::Start() {
 
     piecesQueue.push_back(first);
     piecesQueue.push_back(second);
-    firstTemplateX_ = ReadPiece(first.path).x;
-    // Parsed and measured now and kept parsed while the track runs, so that no track frame
+    // Templates set after Awake are prepared here.
+    PrepareTemplates();
+    levelstarted = true;
+}
+
+void SpawnPlatforms::PrepareTemplates() {
+    // Parsed and measured once and kept parsed while the track runs, so that no track frame
     // reads a template file.
+    firstTemplateX_ = ReadPiece(first.path).x;
     for (const engine::TemplateRef* piece : {&first, &second}) Prepare(*piece);
     for (const engine::TemplateRef& piece : levelPieces) Prepare(piece);
-    levelstarted = true;
 }
 
 void SpawnPlatforms::FixedUpdate() {
@@ -161,7 +179,7 @@ int32_t SpawnPlatforms::LengthOf(const engine::TemplateRef& piece) {
 }
 
 void SpawnPlatforms::Prepare(const engine::TemplateRef& piece) {
-    if (piece.path.empty()) return;
+    if (piece.path.empty() || std::find(pinned_.begin(), pinned_.end(), piece.path) != pinned_.end()) return;
     engine::SceneLoader::PinTemplate(piece.path);
     pinned_.push_back(piece.path);
     LengthOf(piece);
@@ -175,9 +193,18 @@ void SpawnPlatforms::BuildAhead() {
     ahead_->Advance(kObjectsAheadPerStep);
 }
 
+std::unique_ptr<engine::StagedCopy> SpawnPlatforms::TakeReady(const std::string& path) {
+    const auto it = std::find_if(ready_.begin(), ready_.end(), [&](const auto& c) { return c->path() == path; });
+    if (it == ready_.end()) return nullptr;
+    std::unique_ptr<engine::StagedCopy> copy = std::move(*it);
+    ready_.erase(it);
+    return copy;
+}
+
 size_t SpawnPlatforms::builtAhead() const { return ahead_ ? ahead_->built() : 0; }
 
 void SpawnPlatforms::OnDestroy() {
+    ready_.clear();
     ahead_.reset();
     for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);
     pinned_.clear();
@@ -190,7 +217,8 @@ void SpawnPlatforms::GenerateLevel() {
     piecesQueue.erase(piecesQueue.begin());
     // A missing or broken template is logged by the loader; the track goes on without it.
     GameObject* copy = nullptr;
-    const std::unique_ptr<engine::StagedCopy> ahead = std::move(ahead_);
+    std::unique_ptr<engine::StagedCopy> ahead = TakeReady(piece.path);
+    if (!ahead) ahead = std::move(ahead_);
     if (!ahead || ahead->path() != piece.path || !ahead->Place(transform(), copy))
         copy = engine::SceneManager::Instance().Instantiate(piece, transform());
     if (!copy) {

@@ -57,6 +57,7 @@ public:
     SpawnPlatforms();
     ~SpawnPlatforms() override;
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -73,6 +74,8 @@ private:
     // The PrefabSize length of a template not yet built.
     int32_t LengthOf(const engine::TemplateRef& piece);
     void Prepare(const engine::TemplateRef& piece);
+    void PrepareTemplates();
+    std::unique_ptr<engine::StagedCopy> TakeReady(const std::string& path);
     // Builds part of the next piece out of sight, so that placing it costs less.
     void BuildAhead();
 
@@ -84,6 +87,8 @@ private:
     std::vector<std::string> pinned_;
     // The head of piecesQueue, built ahead.
     std::unique_ptr<engine::StagedCopy> ahead_;
+    // Copies built whole while the stage loads, taken by template.
+    std::vector<std::unique_ptr<engine::StagedCopy>> ready_;
 };
 
 }  // namespace game
