@@ -115,9 +115,14 @@ SpawnPlatforms::SpawnPlatforms() = default;
 SpawnPlatforms::~SpawnPlatforms() = default;
 
 void SpawnPlatforms::Awake() {
-    // While the stage loads: its first running frame places `first` and `second` ready-made.
+    // While the stage loads: `first`, `second` and a copy of every template are built, so that
+    // the fill, a piece a step from the first running frame on, places ready-made copies.
     PrepareTemplates();
-    for (const engine::TemplateRef* piece : {&first, &second}) {
+    std::vector<const engine::TemplateRef*> pieces{&first, &second};
+    for (const engine::TemplateRef& piece : levelPieces)
+        if (std::none_of(pieces.begin() + 2, pieces.end(), [&](const auto* p) { return p->path == piece.path; }))
+            pieces.push_back(&piece);
+    for (const engine::TemplateRef* piece : pieces) {
         if (piece->path.empty()) continue;
         auto copy = std::make_unique<engine::StagedCopy>(piece->path);
         copy->Advance(INT_MAX);
@@ -154,8 +159,9 @@ void SpawnPlatforms::FixedUpdate() {
     GenerateLevel();
     const bool placing = activeParts.size() > placed;
     if (remove) DeleteLevelPiece();
-    // Not in a step that placed a piece: that step has its work.
-    if (!placing) BuildAhead();
+    // A step that placed a piece into a full track has its work; while the track fills, every
+    // step places one and builds on.
+    if (!placing || activePartCount < activePartsNumber) BuildAhead();
 
     const engine::Transform* hero = player.Get();
     if (!hero || (removedOnce_ && !firstActive)) return;
@@ -186,11 +192,25 @@ void SpawnPlatforms::Prepare(const engine::TemplateRef& piece) {
 }
 
 void SpawnPlatforms::BuildAhead() {
-    if (piecesQueue.empty()) return;
-    // The head of the queue was drawn when the previous piece was placed: it is the next piece.
-    const std::string& next = piecesQueue.front().path;
-    if (!ahead_ || ahead_->path() != next) ahead_ = std::make_unique<engine::StagedCopy>(next);
-    ahead_->Advance(kObjectsAheadPerStep);
+    // The next piece first, then the one after it (both drawn already), then a copy of every
+    // template, so that whichever is drawn is ready.
+    const auto wanted = [this](const std::string& path) {
+        if (path.empty()) return false;
+        engine::StagedCopy* copy = ReadyCopy(path);
+        if (copy && copy->complete()) return false;
+        if (!copy) copy = ready_.emplace_back(std::make_unique<engine::StagedCopy>(path)).get();
+        copy->Advance(kObjectsAheadPerStep);
+        return true;
+    };
+    for (const engine::TemplateRef& piece : piecesQueue)
+        if (wanted(piece.path)) return;
+    for (const engine::TemplateRef& piece : levelPieces)
+        if (wanted(piece.path)) return;
+}
+
+engine::StagedCopy* SpawnPlatforms::ReadyCopy(const std::string& path) const {
+    const auto it = std::find_if(ready_.begin(), ready_.end(), [&](const auto& c) { return c->path() == path; });
+    return it == ready_.end() ? nullptr : it->get();
 }
 
 std::unique_ptr<engine::StagedCopy> SpawnPlatforms::TakeReady(const std::string& path) {
@@ -201,11 +221,13 @@ std::unique_ptr<engine::StagedCopy> SpawnPlatforms::TakeReady(const std::string&
     return copy;
 }
 
-size_t SpawnPlatforms::builtAhead() const { return ahead_ ? ahead_->built() : 0; }
+size_t SpawnPlatforms::builtAhead() const {
+    const engine::StagedCopy* next = piecesQueue.empty() ? nullptr : ReadyCopy(piecesQueue.front().path);
+    return next ? next->built() : 0;
+}
 
 void SpawnPlatforms::OnDestroy() {
     ready_.clear();
-    ahead_.reset();
     for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);
     pinned_.clear();
 }
@@ -217,9 +239,8 @@ void SpawnPlatforms::GenerateLevel() {
     piecesQueue.erase(piecesQueue.begin());
     // A missing or broken template is logged by the loader; the track goes on without it.
     GameObject* copy = nullptr;
-    std::unique_ptr<engine::StagedCopy> ahead = TakeReady(piece.path);
-    if (!ahead) ahead = std::move(ahead_);
-    if (!ahead || ahead->path() != piece.path || !ahead->Place(transform(), copy))
+    const std::unique_ptr<engine::StagedCopy> ahead = TakeReady(piece.path);
+    if (!ahead || !ahead->Place(transform(), copy))
         copy = engine::SceneManager::Instance().Instantiate(piece, transform());
     if (!copy) {
         EnqueueRandomPiece();

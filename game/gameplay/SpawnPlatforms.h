@@ -62,7 +62,7 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    // Scene objects of the next piece built so far, ahead of its placement (tests, benchmarks).
+    // Scene objects of the next piece's copy built so far, ahead of its placement (tests, benchmarks).
     size_t builtAhead() const;
 
 private:
@@ -75,8 +75,9 @@ private:
     int32_t LengthOf(const engine::TemplateRef& piece);
     void Prepare(const engine::TemplateRef& piece);
     void PrepareTemplates();
+    engine::StagedCopy* ReadyCopy(const std::string& path) const;
     std::unique_ptr<engine::StagedCopy> TakeReady(const std::string& path);
-    // Builds part of the next piece out of sight, so that placing it costs less.
+    // Builds part of a copy out of sight, so that placing it costs less.
     void BuildAhead();
 
     // Local x of the template `first`, measured until the first removal.
@@ -85,9 +86,8 @@ private:
     bool noPiecesLogged_ = false;
     std::map<std::string, int32_t> pieceInfo_;
     std::vector<std::string> pinned_;
-    // The head of piecesQueue, built ahead.
-    std::unique_ptr<engine::StagedCopy> ahead_;
-    // Copies built whole while the stage loads, taken by template.
+    // Copies built ahead, out of sight, at most one a template but for first and second; each
+    // placement takes the one of its template.
     std::vector<std::unique_ptr<engine::StagedCopy>> ready_;
 };
 

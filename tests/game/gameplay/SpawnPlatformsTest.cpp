@@ -248,53 +248,97 @@ TEST_F(SpawnPlatformsTest, ItsTemplatesStayParsedThroughAReleaseOfUnusedAssetsUn
     }
 }
 
-TEST_F(SpawnPlatformsTest, TheNextPieceIsBuiltAheadOutOfSightAndGoesWithTheSpawnerHalfBuilt) {
-    engine::TypeRegistry::Instance().Register<Brick>("Brick");
-    const auto big = [](const std::string& name) {
-        std::string bricks;
-        for (int i = 0; i < 60; ++i) bricks += std::string(i ? ", " : "") + R"({"name": "Brick", "components": [{"type": "Brick"}]})";
-        return std::pair<std::string, std::string>{"Pieces/" + name + ".json", R"({"name": ")" + name +
-                                                       R"(", "components": [{"type": "PrefabSize", "length": 5}], "children": [)" +
-                                                       bricks + "]}"};
-    };
-    UseAssets({big("Big0"), big("Big1"), big("Big2")});
-    StartGame(1);
-    engine::Transform* hero = MakePlayer();
-    SpawnPlatforms* s = MakeSpawner(hero, "Big0", "Big1", {"Big0", "Big1", "Big2"}, 3, 1.0f);
-    const auto bricksInScene = [] {
+// Templates Big0..Big2 of 60 bricks each; counts the bricks in the scene.
+class BuiltAheadTest : public SpawnPlatformsTest {
+protected:
+    void SetUp() override {
+        SpawnPlatformsTest::SetUp();
+        engine::TypeRegistry::Instance().Register<Brick>("Brick");
+        std::map<std::string, std::string> files;
+        for (const char* name : {"Big0", "Big1", "Big2"}) {
+            std::string bricks;
+            for (int i = 0; i < 60; ++i) bricks += std::string(i ? ", " : "") + R"({"name": "Brick", "components": [{"type": "Brick"}]})";
+            files["Pieces/" + std::string(name) + ".json"] = R"({"name": ")" + std::string(name) +
+                                                             R"(", "components": [{"type": "PrefabSize", "length": 5}], "children": [)" +
+                                                             bricks + "]}";
+        }
+        UseAssets(files);
+    }
+    static int BricksInScene() {
         int n = 0;
         engine::SceneManager::Instance().VisitAll([&n](engine::GameObject& g) { n += g.name == "Brick"; });
         return n;
-    };
-    Steps(8);
-    ASSERT_EQ(s->activePartCount, 3);
-    // The fourth piece, drawn when the third was placed, is ready and in no scene.
-    EXPECT_EQ(s->builtAhead(), 61u);
-    EXPECT_EQ(bricksInScene(), 180);
-    EXPECT_EQ(Brick::live, 240);
+    }
+    // Copies built from a template since `prepared`, other than by placing one built ahead.
+    static uint64_t BuiltInPlace(uint64_t prepared, uint64_t placed) {
+        return engine::SceneLoader::preparedCopies() - prepared - (engine::StagedCopy::placedCopies() - placed);
+    }
+};
 
-    // Placing it costs no build, and it stands where a copy built then would.
+TEST_F(BuiltAheadTest, ACopyOfEveryTemplateWaitsOutOfSightAndGoesWithTheSpawnerHalfBuilt) {
+    StartGame(1);
+    engine::Transform* hero = MakePlayer();
+    SpawnPlatforms* s = MakeSpawner(hero, "Big0", "Big1", {"Big0", "Big1", "Big2"}, 3, 1.0f);
+    Steps(40);
+    ASSERT_EQ(s->activePartCount, 3);
+    // The fourth piece, drawn when the third was placed, is ready, and so is a copy of each
+    // other template, all in no scene.
+    EXPECT_EQ(s->builtAhead(), 61u);
+    EXPECT_EQ(BricksInScene(), 180);
+    EXPECT_EQ(Brick::live, 360);
+
+    // Placing one costs no build, and it stands where a copy built then would.
     const uint64_t placed = engine::StagedCopy::placedCopies();
+    const uint64_t prepared = engine::SceneLoader::preparedCopies();
     const float nextX = s->nextPosition.x;
     MoveTo(hero, 200.5f);
     Steps(3);  // measured, removed, placed
     ASSERT_EQ(s->activePartCount, 3);
     EXPECT_EQ(engine::StagedCopy::placedCopies(), placed + 1);
+    EXPECT_EQ(BuiltInPlace(prepared, placed), 0u);
     EXPECT_FLOAT_EQ(LocalX(s->activeParts[2]), nextX);
     EXPECT_EQ(s->activeParts[2]->transform().parent(), s->transform());
     EXPECT_EQ(s->activeParts[2]->transform().childCount(), 60);
-    // The next one is begun in the following step, and is half built when the spawner goes, as
-    // with the scene, and takes it along.
-    EXPECT_EQ(s->builtAhead(), 0u);
+    // No template follows itself: the next piece's copy is ready. The one placed is built again
+    // from the following step on, and is half built when the spawner goes, as with the scene,
+    // and taken along.
+    EXPECT_EQ(s->builtAhead(), 61u);
+    EXPECT_EQ(Brick::live, 180 + 120);
     Steps(1);
-    EXPECT_GT(s->builtAhead(), 0u);
-    EXPECT_LT(s->builtAhead(), 61u);
-    EXPECT_EQ(bricksInScene(), 180);
-    EXPECT_EQ(Brick::live, 180 + static_cast<int>(s->builtAhead()) - 1);
+    EXPECT_GT(Brick::live, 300);
+    EXPECT_LT(Brick::live, 360);
+    EXPECT_EQ(BricksInScene(), 180);
     engine::Engine::Get().Destroy(s->gameObject());
     Steps(1);
-    EXPECT_EQ(bricksInScene(), 0);
+    EXPECT_EQ(BricksInScene(), 0);
     EXPECT_EQ(Brick::live, 0);
+}
+
+TEST_F(BuiltAheadTest, ASpawnerLoadedWithItsSceneFillsTheTrackWithCopiesBuiltWhileItLoaded) {
+    StartGame(1);
+    const uint64_t placed = engine::StagedCopy::placedCopies();
+    const uint64_t prepared = engine::SceneLoader::preparedCopies();
+    const auto built = engine::SceneManager::Instance().BuildFromJson(
+        R"({"name": "TrackSpawner", "components": [{"type": "SpawnPlatforms", "first": {"template": "Pieces/Big0"},
+            "second": {"template": "Pieces/Big1"}, "activePartsNumber": 5,
+            "levelPieces": [{"template": "Pieces/Big0"}, {"template": "Pieces/Big1"}, {"template": "Pieces/Big2"}]}]})",
+        "spawner", nullptr);
+    ASSERT_EQ(built.size(), 1u);
+    auto* s = built.front()->GetComponent<SpawnPlatforms>();
+    // First, second and one copy of each template, none in the scene.
+    EXPECT_EQ(Brick::live, 5 * 60);
+    EXPECT_EQ(BricksInScene(), 0);
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        Steps(1);
+        EXPECT_EQ(s->activePartCount, step);
+        EXPECT_EQ(engine::StagedCopy::placedCopies(), placed + static_cast<uint64_t>(step));
+        EXPECT_EQ(BuiltInPlace(prepared, placed), 0u);
+    }
+    EXPECT_EQ(BricksInScene(), 5 * 60);
+    const std::vector<std::string> names = Names(*s);
+    EXPECT_EQ(names[0], "Big0");
+    EXPECT_EQ(names[1], "Big1");
 }
 
 TEST_F(SpawnPlatformsTest, DestroyerTrailsTheCameraOnceItExists) {
