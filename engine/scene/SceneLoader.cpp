@@ -81,6 +81,15 @@ std::map<std::string, CachedTemplate>& Cache() {
     }
     return cache;
 }
+// Templates ClearCache let go: freed a slice a frame, so that no frame pays for all of them.
+struct Released {
+    std::vector<CachedTemplate> templates;
+    std::vector<nlohmann::json> parts;
+};
+Released& ReleasedTemplates() {
+    static Released released;
+    return released;
+}
 constexpr int kMaxTemplateDepth = 16;
 int& TemplateDepth() {
     static int depth = 0;
@@ -124,7 +133,8 @@ const nlohmann::json* SceneLoader::LoadTemplateJson(const std::string& path) {
         Log::Error("loader: {}: not a valid object file", file);
         return nullptr;
     }
-    return (cache[path].json = std::make_shared<const nlohmann::json>(std::move(j))).get();
+    // Not made const: once released and no longer shared, it is taken apart to be freed.
+    return (cache[path].json = std::make_shared<nlohmann::json>(std::move(j))).get();
 }
 
 bool& SceneLoader::usePreparedTemplates() {
@@ -398,8 +408,43 @@ void SceneLoader::PinTemplate(const std::string& path) {
 void SceneLoader::UnpinTemplate(const std::string& path) { Pin(path, -1, 0); }
 
 void SceneLoader::ClearCache() {
-    std::erase_if(Cache(), [](const auto& entry) { return entry.second.pins == 0; });
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.pins != 0) {
+            ++it;
+            continue;
+        }
+        ReleasedTemplates().templates.push_back(std::move(it->second));
+        it = cache.erase(it);
+    }
 }
+
+void SceneLoader::FreeReleased(int values) {
+    Released& r = ReleasedTemplates();
+    while (values > 0 && (!r.parts.empty() || !r.templates.empty())) {
+        if (r.parts.empty()) {
+            CachedTemplate t = std::move(r.templates.back());
+            r.templates.pop_back();
+            t.prepared.reset();
+            // Only the last owner takes it apart; anyone else still reads it.
+            if (t.json && t.json.use_count() == 1) r.parts.push_back(std::move(const_cast<nlohmann::json&>(*t.json)));
+            --values;
+            continue;
+        }
+        nlohmann::json part = std::move(r.parts.back());
+        r.parts.pop_back();
+        const auto keep = [&](nlohmann::json& v) {
+            if (v.is_structured() && !v.empty()) r.parts.push_back(std::move(v));
+        };
+        if (part.is_object())
+            for (auto& item : part.items()) keep(item.value());
+        else if (part.is_array())
+            for (auto& v : part) keep(v);
+        values -= 1 + static_cast<int>(part.size());
+    }
+}
+
+size_t SceneLoader::releasedTemplates() { return ReleasedTemplates().templates.size() + ReleasedTemplates().parts.size(); }
 
 void SceneLoader::Fail(const std::string& what) {
     ++failures_;

@@ -48,8 +48,13 @@ public:
     // its unpin.
     static void PinTemplate(const std::string& path);
     static void UnpinTemplate(const std::string& path);
-    // Drops the templates nobody pinned.
+    // Drops the templates nobody pinned; their memory is freed by FreeReleased.
     static void ClearCache();
+    // Frees about `values` JSON values of the templates ClearCache dropped (the scene manager,
+    // once a frame).
+    static void FreeReleased(int values);
+    // Dropped templates or parts of them not yet freed (tests).
+    static size_t releasedTemplates();
 
     struct PreparedFields;
     struct PreparedObject;

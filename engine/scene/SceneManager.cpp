@@ -16,6 +16,9 @@ int& LoaderBuildDepth();
 }
 
 namespace {
+// Values of released template files freed at the end of each frame (about 0.1 M instructions).
+constexpr int kReleasedValuesPerFrame = 300;
+
 struct BuildScope {
     BuildScope() { ++detail::LoaderBuildDepth(); }
     ~BuildScope() { --detail::LoaderBuildDepth(); }
@@ -82,6 +85,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 }
 
 void SceneManager::PerformPendingLoad() {
+    SceneLoader::FreeReleased(kReleasedValuesPerFrame);
     if (pendingScene_.empty()) return;
     const std::string name = std::exchange(pendingScene_, {});
     const nlohmann::json objects = std::exchange(pendingObjects_, {});

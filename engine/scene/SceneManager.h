@@ -58,6 +58,8 @@ public:
 
     // Builds a scene file at once (tests, the first scene).
     bool LoadSceneNow(const std::string& name);
+    // At the end of every frame: the load asked for, if any, and a slice of the freeing of
+    // released templates.
     void PerformPendingLoad();
     void Clear();
 

@@ -225,4 +225,22 @@ TEST_F(StagedCopyTest, TemplatesThatCouldComeOutOtherwiseAreBuiltInPlace) {
     EXPECT_FALSE(unread.Place(nullptr, placed));
 }
 
+TEST_F(StagedCopyTest, ReleasedTemplatesAreFreedOverFramesAndAHalfBuiltCopyKeepsWhatItReads) {
+    engine::SceneLoader::PinTemplate("S/Piece");
+    StagedCopy ahead("S/Piece");
+    ahead.Advance(2);
+    ASSERT_FALSE(ahead.complete());
+    engine::SceneLoader::UnpinTemplate("S/Piece");
+    engine::SceneLoader::ClearCache();
+    EXPECT_GT(engine::SceneLoader::releasedTemplates(), 0u);
+    Frames(20);
+    EXPECT_EQ(engine::SceneLoader::releasedTemplates(), 0u);
+    // It finishes from the template it began with, which is no longer the one Instantiate reads.
+    ahead.Advance(100);
+    EXPECT_TRUE(ahead.complete());
+    engine::GameObject* placed = nullptr;
+    EXPECT_FALSE(ahead.Place(nullptr, placed));
+    EXPECT_EQ(SceneManager::Instance().FindAny("Piece"), nullptr);
+}
+
 }  // namespace
