@@ -10,13 +10,16 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 // The frames of stage 1 in which a track or scenery piece is built or destroyed, as
 // `jetstride --headless --level 1 --autoplay --no-death` plays them to x = 4,000: thread CPU
 // time of each such frame (the whole frame, physics and autopilot included) while the hero
 // runs, beside the other running frames. "steady" are the build frames once the track is
-// full (each building spawner has removed a piece before), apart from the start's fill.
+// full (each building spawner has removed a piece before), "fill" the start's build frames
+// before that, after the first running frame, which is reported on its own (the frame after
+// the stage loaded: the set-ups run there). Beside them, the running frames over 0.3 ms.
 
 namespace {
 
@@ -65,9 +68,14 @@ struct Stats {
 };
 
 void BM_Stage1TrackPieceFrames(benchmark::State& state) {
-    Stats built, steady, destroyed, other;
+    Stats built, steady, fill, destroyed, other;
+    double firstMs = 0.0;
+    int over = 0;
     for (auto _ : state) {
-        built = {}, steady = {}, destroyed = {}, other = {};
+        built = {}, steady = {}, fill = {}, destroyed = {}, other = {};
+        firstMs = 0.0;
+        over = 0;
+        bool first = true;
         Run run;
         std::vector<engine::Ref<game::SpawnPlatforms>> spawners;
         engine::Ref<game::PlayerController> hero;
@@ -104,16 +112,25 @@ void BM_Stage1TrackPieceFrames(benchmark::State& state) {
                 if (destroys) full[i] = true;
             }
             if (!running) continue;
+            over += ms > 0.3;
+            if (std::exchange(first, false)) {
+                firstMs = ms;
+                continue;
+            }
             if (anyBuilt) built.ms.push_back(ms);
             if (anyBuilt && !filling) steady.ms.push_back(ms);
+            if (anyBuilt && filling) fill.ms.push_back(ms);
             if (anyDestroyed) destroyed.ms.push_back(ms);
             if (!anyBuilt && !anyDestroyed) other.ms.push_back(ms);
         }
         if (x < kGoal) state.SkipWithError("the hero did not reach x = 4,000");
         if (built.ms.empty() || destroyed.ms.empty()) state.SkipWithError("no piece was built or destroyed while running");
     }
+    state.counters["first_running_ms"] = firstMs;
+    state.counters["over_0_3ms_frames"] = over;
     built.Report(state, "build");
     steady.Report(state, "steady");
+    fill.Report(state, "fill");
     destroyed.Report(state, "destroy");
     other.Report(state, "other");
 }

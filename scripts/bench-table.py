@@ -140,7 +140,12 @@ def main():
         fmt(time_ms(idle), " ms (idle)", 2), fmt(time_ms(trip), " ms", 2), None)
 
     t = find(load(results, "track_piece_bench"), "BM_Stage1TrackPieceFrames")
+    first = num(t, "first_running_ms")
+    row("track_piece_bench", "stage 1's first running frame (after the load: set-ups, first placements, first plan); "
+        f"running frames over 0.3 ms: {fmt(num(t, 'over_0_3ms_frames'), '', 0)}", "<= 0.3 ms", "-",
+        fmt(first, " ms", 3), None if first is None else first <= 0.3)
     for kind, what in (("build", "builds a track piece"),
+                       ("fill", "places a piece while the track fills (after the first running frame)"),
                        ("steady", "places a piece built ahead (the track full)"),
                        ("destroy", "destroys a track piece"),
                        ("other", "neither (the other running frames)")):
