@@ -194,6 +194,11 @@ std::shared_ptr<const AudioClip> SoundController::LoadSoundByName(const std::str
     return clip;
 }
 
+void SoundController::PreloadSound(const std::string& sound) {
+    const std::string path = std::string(kSoundFolder) + "/" + sound;
+    if (!engine::AssetFiles::Find(path + ".wav").empty()) AudioClip::Load(path);
+}
+
 void SoundController::AddFxSound(GameObject* soundHolder, const std::string& _sound, bool loop) {
     const auto clip = LoadSoundByName(_sound, kSoundFolder);
     if (!clip) Log::Error("nu exista sunetu Sounds/{}", _sound);

@@ -64,6 +64,10 @@ public:
     std::shared_ptr<const engine::AudioClip> LoadSoundByName(const std::string& soundName,
                                                              const std::string& folderName = "");
 
+    // Reads the clip of a sound into the clip cache ahead of its first use (a stage's loops,
+    // while it loads); a missing file is left for that use to report.
+    static void PreloadSound(const std::string& sound);
+
     void AddLoopSound(engine::GameObject* soundHolder, const std::string& sound, bool _fadeIn = true, bool loop = true);
     void AddSpecialSound(engine::GameObject* soundHolder, const std::string& sound);
     void AddSpecialPowerSound(engine::GameObject* soundHolder, const std::string& sound);

@@ -38,6 +38,10 @@ using engine::GameObject;
 
 namespace {
 
+// The run's two loops.
+constexpr const char* kFootstepSound = "FootstepSound";
+constexpr const char* kHoverSound = "hoverSound";
+
 // --no-death: how far ahead of the hero the track is looked for, and from how high.
 constexpr float kPutBackNearest = 4.0f;
 constexpr float kPutBackFarthest = 120.0f;
@@ -143,7 +147,11 @@ SoundController* PlayerController::Sound() {
     return gc ? gc->GetSoundController() : nullptr;
 }
 
-void PlayerController::Awake() { totalTimeForSpecialPower = timeWithoutGravity; }
+void PlayerController::Awake() {
+    totalTimeForSpecialPower = timeWithoutGravity;
+    // Read while the stage loads, not in its first running frame.
+    for (const char* loop : {kFootstepSound, kHoverSound}) SoundController::PreloadSound(loop);
+}
 
 void PlayerController::Start() {
     speedAlert = GameObject::Find("SpeedAlert");
@@ -198,8 +206,8 @@ void PlayerController::Start() {
     lastGroundY = transform()->position().y;
 
     if (SoundController* sound = Sound()) {
-        sound->AddSpecialSound(GameController::soundHolder.Get(), "FootstepSound");
-        sound->AddSpecialPowerSound(GameController::soundHolder.Get(), "hoverSound");
+        sound->AddSpecialSound(GameController::soundHolder.Get(), kFootstepSound);
+        sound->AddSpecialPowerSound(GameController::soundHolder.Get(), kHoverSound);
         sound->SetVolumeOnSpecialPowerSound(0.0f);
     }
 }
