@@ -14,7 +14,6 @@
 namespace engine {
 
 namespace {
-enum : unsigned { kUpdate = 1, kFixed = 2, kLate = 4 };
 
 std::string Demangle(const char* name) {
     int status = 0;
@@ -66,9 +65,9 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroying_;
 }
 
-void Component::Update() { unusedSteps_ |= kUpdate; }
-void Component::FixedUpdate() { unusedSteps_ |= kFixed; }
-void Component::LateUpdate() { unusedSteps_ |= kLate; }
+void Component::Update() { unusedSteps_ |= kUpdateStep; }
+void Component::FixedUpdate() { unusedSteps_ |= kFixedStep; }
+void Component::LateUpdate() { unusedSteps_ |= kLateStep; }
 void Component::OnTriggerEnter(Collider&) {}
 
 void Component::StartCoroutine(Routine routine) { Engine::Get().StartRoutine(this, std::move(routine)); }

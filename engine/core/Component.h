@@ -6,6 +6,7 @@
 #include <any>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -78,12 +79,27 @@ public:
 
     const TypeInfo* typeInfo() const;
     std::string typeName() const;
+
+    // The step bits of the step virtuals T leaves to this class (none that T hides).
+    template <class T>
+    static constexpr unsigned UnusedStepsOf() {
+        unsigned bits = 0;
+        if constexpr (requires { &T::Update; })
+            if (std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kUpdateStep;
+        if constexpr (requires { &T::FixedUpdate; })
+            if (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kFixedStep;
+        if constexpr (requires { &T::LateUpdate; })
+            if (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kLateStep;
+        return bits;
+    }
     // "name (TypeName)"
     std::string ToString() const;
 
 private:
     friend class GameObject;
     friend class Engine;
+    friend class TypeRegistry;
+    static constexpr unsigned kUpdateStep = 1, kFixedStep = 2, kLateStep = 4;
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's, set with gameObject_
     bool enabled_ = true;

@@ -106,7 +106,12 @@ public:
         info->type = typeid(T);
         if constexpr (!std::is_same_v<Base, Component>) info->base = Find(typeid(Base));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            info->create = [] {
+                auto c = std::make_unique<T>();
+                // Known now: the engine need not list it for steps it would only leave.
+                c->unusedSteps_ = Component::UnusedStepsOf<T>();
+                return std::unique_ptr<Component>(std::move(c));
+            };
         TypeBuilder<T> builder(*info);
         if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) T::Reflect(builder);
         return Add(std::move(info));

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
@@ -158,6 +159,34 @@ TEST_F(StepListTest, TypeWithOnlyAnUpdateIsUpdatedAgainAfterReenables) {
     u->SetEnabled(true);
     Frames(2);
     EXPECT_EQ(u->updates, 5);
+}
+
+// Steps a registered type is made knowing it leaves to Component: what it or any base between
+// overrides, even out of sight, still runs.
+class InheritsUpdate : public UpdateOnly {};
+class HiddenSteps : public Component {
+public:
+    int fixed = 0, late = 0;
+
+private:
+    void FixedUpdate() override { ++fixed; }
+    void LateUpdate() override { ++late; }
+};
+
+TEST_F(StepListTest, ARegisteredTypeRunsTheStepsItOrABaseOverrides) {
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.Register<UpdateOnly>("UpdateOnly");
+    registry.Register<InheritsUpdate, UpdateOnly>("InheritsUpdate");
+    registry.Register<HiddenSteps>("HiddenSteps");
+    GameObject* g = SceneManager::Instance().CreateObject("made");
+    auto* direct = static_cast<UpdateOnly*>(g->AddComponent(registry.Find("UpdateOnly")->create()));
+    auto* inherited = static_cast<UpdateOnly*>(g->AddComponent(registry.Find("InheritsUpdate")->create()));
+    auto* hidden = static_cast<HiddenSteps*>(g->AddComponent(registry.Find("HiddenSteps")->create()));
+    Frames(6);
+    EXPECT_EQ(direct->updates, 6);
+    EXPECT_EQ(inherited->updates, 6);
+    EXPECT_EQ(hidden->late, 6);
+    EXPECT_EQ(hidden->fixed, 5);  // 50 steps a second
 }
 
 TEST_F(StepListTest, FreedWithoutCallbacksLeavesNoDanglingEntry) {
