@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace engine {
 
@@ -70,6 +71,9 @@ struct CachedTemplate {
     // Kept when unused templates are released.
     int pins = 0;
     std::shared_ptr<const SceneLoader::PreparedTemplate> prepared;
+    // The templates it nests, one entry a use, once looked for.
+    std::vector<std::string> nested;
+    bool nestedKnown = false;
 };
 std::map<std::string, CachedTemplate>& Cache() {
     static std::map<std::string, CachedTemplate> cache;
@@ -96,29 +100,29 @@ int& TemplateDepth() {
     return depth;
 }
 
-// Adds `delta` to the pins of a template and of every template it nests.
-void PinNested(const nlohmann::json& objects, int delta, int depth);
+void FindNested(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_array()) {
+        for (const auto& o : j) FindNested(o, out);
+        return;
+    }
+    if (!j.is_object()) return;
+    if (auto t = j.find("template"); t != j.end() && t->is_string()) out.push_back(t->get<std::string>());
+    if (auto c = j.find("children"); c != j.end() && c->is_array())
+        for (const auto& child : *c) FindNested(child, out);
+}
 
+// Adds `delta` to the pins of a template and of every template it nests.
 void Pin(const std::string& path, int delta, int depth) {
     if (depth >= kMaxTemplateDepth) return;
     if (delta > 0 && !SceneLoader::LoadTemplateJson(path)) return;
     auto& cache = Cache();
     auto it = cache.find(path);
     if (it == cache.end() || (delta < 0 && it->second.pins == 0)) return;
-    it->second.pins += delta;
-    PinNested(*it->second.json, delta, depth + 1);
-}
-
-void PinObject(const nlohmann::json& j, int delta, int depth) {
-    if (!j.is_object()) return;
-    if (auto t = j.find("template"); t != j.end() && t->is_string()) Pin(t->get<std::string>(), delta, depth);
-    if (auto c = j.find("children"); c != j.end() && c->is_array())
-        for (const auto& child : *c) PinObject(child, delta, depth);
-}
-
-void PinNested(const nlohmann::json& objects, int delta, int depth) {
-    if (!objects.is_array()) return PinObject(objects, delta, depth);
-    for (const auto& o : objects) PinObject(o, delta, depth);
+    CachedTemplate& entry = it->second;
+    entry.pins += delta;
+    if (!std::exchange(entry.nestedKnown, true)) FindNested(*entry.json, entry.nested);
+    // The map's entries stay where they are while the nested ones are read in.
+    for (const std::string& nested : entry.nested) Pin(nested, delta, depth + 1);
 }
 }  // namespace
 
@@ -158,12 +162,17 @@ const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
 // Whether building the JSON out of the scene, before the copy is placed, is the same as
 // building it in place: switching an object or component on there would run its Awake early.
 bool BuildsAlike(const nlohmann::json& j) {
-    if (j.is_array()) return std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return BuildsAlike(e); });
+    if (j.is_array()) {
+        for (const auto& e : j)
+            if (e.is_structured() && !BuildsAlike(e)) return false;
+        return true;
+    }
     if (!j.is_object()) return true;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "ref" || it.key() == "rect") return false;
-        if ((it.key() == "active" || it.key() == "enabled") && !(it->is_boolean() && !it->get<bool>())) return false;
-        if (!BuildsAlike(*it)) return false;
+        const std::string& key = it.key();
+        if (key == "ref" || key == "rect") return false;
+        if ((key == "active" || key == "enabled") && !(it->is_boolean() && !it->get<bool>())) return false;
+        if (it->is_structured() && !BuildsAlike(*it)) return false;
     }
     return true;
 }
