@@ -1,7 +1,9 @@
 #include "bench/HeadlessGame.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/SpawnPlatforms.h"
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -33,7 +36,13 @@ double ThreadCpuSeconds() {
 }
 
 struct Run : benchsupport::HeadlessGame {
-    Run() : HeadlessGame("track-piece-bench") { LaunchLevelOnAutopilot(1); }
+    Run() : HeadlessGame("track-piece-bench") {
+        // Every repetition as a fresh process: no template or clip read by the one before.
+        engine::SceneLoader::ClearCache();
+        engine::SceneLoader::FreeReleased(INT_MAX);
+        engine::AudioClip::ClearCache();
+        LaunchLevelOnAutopilot(1);
+    }
 };
 
 // What the spawners hold: a piece built changes the newest, a piece destroyed the oldest.
