@@ -45,7 +45,11 @@ double PeakRssMegabytes() {
 
 // The game booted as `--level 1 --autoplay --no-death` boots it.
 struct Run : benchsupport::HeadlessGame {
-    Run() : HeadlessGame("autoplay-bench") { LaunchLevelOnAutopilot(1); }
+    Run() : HeadlessGame("autoplay-bench") {
+        // Every repetition as a fresh process.
+        ForgetReadAssets();
+        LaunchLevelOnAutopilot(1);
+    }
 };
 
 // The top of the stage's fall zone: below it the hero has left the track.
@@ -83,9 +87,11 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
             Run::Frames(1);
             const double spent = ThreadCpuSeconds() - before;
             if (!hero) {
+                // Found in the frame that loaded the stage: no step of the run was in it.
                 const engine::GameObject* player = engine::GameObject::Find("Player");
                 hero = player ? player->GetComponent<game::PlayerController>() : nullptr;
-                if (!hero) continue;
+                if (hero) ++off;
+                continue;
             }
             const glm::vec3 p = hero->transform()->position();
             x = p.x;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/EngineComponents.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/tween/TweenSystem.h"
@@ -21,6 +23,7 @@
 #include "game/shell/GameOptions.h"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -93,6 +96,13 @@ struct HeadlessGame {
         game::LevelLauncher::Install();
         game::Autopilot::Install();
         engine::SceneManager::Instance().LoadSceneNow("TitleScreen");
+    }
+
+    // As a fresh process: no template or clip read by a game before in this one.
+    static void ForgetReadAssets() {
+        engine::SceneLoader::ClearCache();
+        engine::SceneLoader::FreeReleased(std::numeric_limits<int>::max());
+        engine::AudioClip::ClearCache();
     }
 
     static void Frames(int n) {

@@ -1,9 +1,7 @@
 #include "bench/HeadlessGame.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/SpawnPlatforms.h"
@@ -11,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <climits>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -37,10 +34,8 @@ double ThreadCpuSeconds() {
 
 struct Run : benchsupport::HeadlessGame {
     Run() : HeadlessGame("track-piece-bench") {
-        // Every repetition as a fresh process: no template or clip read by the one before.
-        engine::SceneLoader::ClearCache();
-        engine::SceneLoader::FreeReleased(INT_MAX);
-        engine::AudioClip::ClearCache();
+        // Every repetition as a fresh process.
+        ForgetReadAssets();
         LaunchLevelOnAutopilot(1);
     }
 };
