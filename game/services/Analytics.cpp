@@ -27,6 +27,8 @@ bool Analytics::IsEnabled() { return Provider().enabled(); }
 
 void Analytics::SetEnabled(bool on) { Provider().SetEnabled(on); }
 
+void Analytics::Prepare() { Provider().Prepare(); }
+
 void Analytics::CustomEvent(const std::string& name, const AnalyticsValues& values) {
     AnalyticsProvider& provider = Provider();
     if (!provider.enabled()) {

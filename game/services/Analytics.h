@@ -11,6 +11,8 @@ namespace game {
 class Analytics {
 public:
     static void CustomEvent(const std::string& name, const AnalyticsValues& values = {});
+    // Gets the provider ready while a stage loads (its log opened, say).
+    static void Prepare();
 
     // The player's opt-out (the settings popup's toggle); kept across launches and DeleteData.
     static bool IsEnabled();

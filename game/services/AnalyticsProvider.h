@@ -21,6 +21,8 @@ public:
     // The player's choice; while off, nothing is recorded.
     virtual bool enabled() const = 0;
     virtual void SetEnabled(bool on) = 0;
+    // Called while a stage loads, so that its first events cost no set-up.
+    virtual void Prepare() {}
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir, std::function<std::string()> clock)
     : settings_(dataDir.empty() ? std::filesystem::path{} : dataDir / ServiceFiles::kAnalytics),
-      log_(dataDir.empty() ? std::filesystem::path{} : dataDir / ServiceFiles::kAnalyticsLog),
+      log_(dataDir.empty() ? std::filesystem::path{} : dataDir / ServiceFiles::kAnalyticsLog, kLogRotateAt),
       clock_(clock ? std::move(clock) : std::function<std::string()>(&ServiceFiles::UtcNow)) {
     const nlohmann::json j = ServiceFiles::ReadObject(settings_);
     if (auto it = j.find("enabled"); it != j.end() && it->is_boolean()) enabled_ = it->get<bool>();
@@ -21,12 +21,19 @@ void LocalAnalytics::SetEnabled(bool on) {
     engine::Log::Info("analytics {}", on ? "on" : "off");
 }
 
+void LocalAnalytics::Prepare() {
+    if (!enabled_) return;
+    // The C library reads the time zone at its first time conversion.
+    ServiceFiles::UtcNow();
+    log_.Open();
+}
+
 void LocalAnalytics::CustomEvent(const std::string& name, const AnalyticsValues& values) {
     if (!enabled_) return;
     nlohmann::json values_json = nlohmann::json::object();
     for (const auto& entry : values) std::visit([&](auto v) { values_json[entry.first] = v; }, entry.second);
     const nlohmann::json line = {{"time", clock_()}, {"event", name}, {"values", values_json}};
-    ServiceFiles::AppendLine(log_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kLogRotateAt);
+    log_.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/services/AnalyticsProvider.h"
+#include "game/services/AppendLog.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,14 +20,15 @@ public:
     void CustomEvent(const std::string& name, const AnalyticsValues& values) override;
     bool enabled() const override { return enabled_; }
     void SetEnabled(bool on) override;
+    void Prepare() override;
 
-    const std::filesystem::path& logFile() const { return log_; }
+    const std::filesystem::path& logFile() const { return log_.file(); }
     // analytics.log past this size becomes analytics.log.1 and a new one starts.
     static constexpr uintmax_t kLogRotateAt = 1024 * 1024;
 
 private:
     std::filesystem::path settings_;
-    std::filesystem::path log_;
+    AppendLog log_;
     std::function<std::string()> clock_;
     bool enabled_ = true;
 };

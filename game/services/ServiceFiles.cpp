@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "game/services/AppendLog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,26 +87,7 @@ bool ServiceFiles::WriteObject(const std::filesystem::path& file, const nlohmann
 }
 
 bool ServiceFiles::AppendLine(const std::filesystem::path& file, const std::string& line, uintmax_t rotateAt) {
-    if (file.empty()) return false;
-    std::error_code ec;
-    if (rotateAt > 0) {
-        const uintmax_t size = std::filesystem::file_size(file, ec);
-        if (!ec && size + line.size() + 1 > rotateAt) {
-            // One older generation is kept; the one before it goes.
-            std::filesystem::path old = file;
-            old += ".1";
-            std::filesystem::rename(file, old, ec);
-            if (ec) engine::Log::Error("cannot rotate {}: {}", file.string(), ec.message());
-        }
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        engine::Log::Error("cannot write {}", file.string());
-        return false;
-    }
-    return true;
+    return AppendLog(file, rotateAt).Append(line);
 }
 
 std::string ServiceFiles::UtcNow() {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace servicestest {
@@ -190,6 +191,43 @@ TEST_F(AnalyticsTest, TheLogRotatesAtAFixedSizeKeepingOneOlderFile) {
     }
     EXPECT_EQ(ReadFile("small.log"), std::string(40, 'c') + "\n");
     EXPECT_EQ(ReadFile("small.log.1"), std::string(40, 'a') + "\n" + std::string(40, 'b') + "\n");
+}
+
+// The log is opened while a stage loads and kept open; each event still lands in the file at
+// the log's path, whatever happened to the one opened.
+TEST_F(AnalyticsTest, APreparedLogFollowsTheFileAtItsPath) {
+    const auto log = dataDir / "analytics.log";
+    game::Analytics::Prepare();
+    EXPECT_TRUE(std::filesystem::exists(log)) << "made while the stage loads";
+    game::Analytics::CustomEvent("gameStart");
+    game::Analytics::CustomEvent("gameOver");
+    ASSERT_EQ(Events().size(), 2u);
+    EXPECT_EQ(Events()[1]["event"], "gameOver");
+
+    std::filesystem::remove(log);
+    game::Analytics::CustomEvent("rateButton");
+    ASSERT_EQ(Events().size(), 1u) << "a deleted log starts again";
+    EXPECT_EQ(Events()[0]["event"], "rateButton");
+
+    std::filesystem::rename(log, dataDir / "moved.log");
+    game::Analytics::CustomEvent("skin 2");
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0]["event"], "skin 2");
+    const std::string moved = ReadFile("moved.log");
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), '\n'), 1) << "left as it was";
+
+    const std::string full(game::LocalAnalytics::kLogRotateAt - 10, 'x');
+    WriteFile("analytics.log", full);
+    game::Analytics::CustomEvent("gameStart");
+    ASSERT_EQ(Events().size(), 1u) << "rotated with the log open";
+    EXPECT_EQ(ReadFile("analytics.log.1"), full);
+}
+
+TEST_F(AnalyticsTest, PreparingWhileOptedOutMakesNoLog) {
+    game::Analytics::SetEnabled(false);
+    game::Analytics::Prepare();
+    game::Analytics::CustomEvent("gameStart");
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "analytics.log"));
 }
 
 // Two writers of one service file: every reader sees one writer's whole object, and no
