@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 
 // A clip field: the asset path in data, the clip's name when read back.
 template <>
@@ -55,6 +57,17 @@ AudioSource* Channel(engine::Ref<AudioSource>& channel, GameObject* soundHolder)
 
 std::string ClipName(const std::shared_ptr<const AudioClip>& clip, const std::string& requested) {
     return clip ? clip->name() : requested;
+}
+
+// Sound paths found on disk and read, under the current asset roots.
+std::set<std::string, std::less<>>& FoundSounds() {
+    static std::set<std::string, std::less<>> found;
+    static uint64_t at = 0;
+    if (at != engine::AssetFiles::generation()) {
+        found.clear();
+        at = engine::AssetFiles::generation();
+    }
+    return found;
 }
 }  // namespace
 
@@ -176,12 +189,9 @@ void SoundController::ChangeMusicState() {
 std::shared_ptr<const AudioClip> SoundController::LoadSoundByName(const std::string& soundName,
                                                                   const std::string& folderName) {
     const std::string path = folderName.empty() ? soundName : folderName + "/" + soundName;
-    if (foundAt_ != engine::AssetFiles::generation()) {
-        found_.clear();
-        foundAt_ = engine::AssetFiles::generation();
-    }
+    auto& found = FoundSounds();
     // No asset under that name is not an error; a file that does not decode is.
-    const bool known = found_.contains(path);
+    const bool known = found.contains(path);
     if (!known && engine::AssetFiles::Find(path + ".wav").empty() && engine::AssetFiles::Find(path).empty())
         return nullptr;
     auto clip = AudioClip::Load(path);
@@ -189,14 +199,14 @@ std::shared_ptr<const AudioClip> SoundController::LoadSoundByName(const std::str
         if (folderName.empty()) Log::Error("Error loading {}", soundName);
         else Log::Error("Error loading texture {} in folder {}", soundName, folderName);
     } else if (!known) {
-        found_.insert(path);
+        found.insert(path);
     }
     return clip;
 }
 
 void SoundController::PreloadSound(const std::string& sound) {
     const std::string path = std::string(kSoundFolder) + "/" + sound;
-    if (!engine::AssetFiles::Find(path + ".wav").empty()) AudioClip::Load(path);
+    if (!engine::AssetFiles::Find(path + ".wav").empty() && AudioClip::Load(path)) FoundSounds().insert(path);
 }
 
 void SoundController::AddFxSound(GameObject* soundHolder, const std::string& _sound, bool loop) {

@@ -3,9 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
-#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace engine {
@@ -64,8 +62,8 @@ public:
     std::shared_ptr<const engine::AudioClip> LoadSoundByName(const std::string& soundName,
                                                              const std::string& folderName = "");
 
-    // Reads the clip of a sound into the clip cache ahead of its first use (a stage's loops,
-    // while it loads); a missing file is left for that use to report.
+    // Reads the clip of a sound into the clip cache and notes it as found, ahead of its first
+    // use (a stage's loops, while it loads); a missing file is left for that use to report.
     static void PreloadSound(const std::string& sound);
 
     void AddLoopSound(engine::GameObject* soundHolder, const std::string& sound, bool _fadeIn = true, bool loop = true);
@@ -105,9 +103,6 @@ private:
     // The loudness the run asked for on the two loop channels.
     float specialLoudness_ = 0.0f;
     float specialPowerLoudness_ = 0.0f;
-    // Sound paths found on disk under the asset roots of generation foundAt_.
-    std::set<std::string, std::less<>> found_;
-    uint64_t foundAt_ = 0;
 };
 
 }  // namespace game

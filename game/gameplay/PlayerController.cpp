@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -147,10 +148,23 @@ SoundController* PlayerController::Sound() {
     return gc ? gc->GetSoundController() : nullptr;
 }
 
+const std::string* PlayerController::ChosenSkin(const SaveController* save) const {
+    if (!save) return nullptr;
+    const int32_t skin = save->currentSkin - 1;
+    if (skin < 0 || static_cast<size_t>(skin) >= playerSkins.size()) return nullptr;
+    return &playerSkins[static_cast<size_t>(skin)];
+}
+
 void PlayerController::Awake() {
     totalTimeForSpecialPower = timeWithoutGravity;
     // Read while the stage loads, not in its first running frame.
     for (const char* loop : {kFootstepSound, kHoverSound}) SoundController::PreloadSound(loop);
+    Analytics::Prepare();
+    const engine::SettingsStore* store = engine::SettingsStore::Current();
+    tutorialDone_ = store && store->GetInt("tutorial") != 0;
+    GameController* gc = GameController::current.Get();
+    if (const std::string* skin = ChosenSkin(gc ? gc->GetSaveController() : nullptr); skin && playerMaterial)
+        engine::MaterialLibrary::Load(*skin);
 }
 
 void PlayerController::Start() {
@@ -165,8 +179,7 @@ void PlayerController::Start() {
     }
     playerInputController = gameObject()->AddComponent<PlayerInputController>();
     fallHash = static_cast<int32_t>(engine::Animator::StringToHash("default.Fall"));
-    const engine::SettingsStore* store = engine::SettingsStore::Current();
-    tutorialInput = store && store->GetInt("tutorial") != 0;
+    tutorialInput = tutorialDone_;
 
     SaveController* save = saveController.Get();
     if (save) currentLevel = save->currentLevel;
@@ -195,11 +208,7 @@ void PlayerController::Start() {
 
     Analytics::CustomEvent("gameStart", {{"level", currentLevel}});
 
-    if (save && playerMaterial) {
-        const int32_t skin = save->currentSkin - 1;
-        if (skin >= 0 && static_cast<size_t>(skin) < playerSkins.size())
-            playerMaterial->SetMaterial(playerSkins[static_cast<size_t>(skin)]);
-    }
+    if (const std::string* skin = ChosenSkin(save); skin && playerMaterial) playerMaterial->SetMaterial(*skin);
 
     SetAllActive(jetsHolder, false);
     SetAllActive(specialJetsHolder, false);

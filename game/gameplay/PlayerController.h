@@ -141,7 +141,11 @@ private:
     void SetAnimBool(const char* name, bool value);
     static void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool value);
     static SoundController* Sound();
+    // The material of the skin the save has chosen, or null.
+    const std::string* ChosenSkin(const SaveController* save) const;
 
+    // The "tutorial" setting, read while the stage loads.
+    bool tutorialDone_ = false;
     // From the death on he takes no input and keeps his loops silent.
     bool dead_ = false;
     engine::Ref<engine::GameObject> specialButtonFound_;
