@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/ScreenShape.h"
+#include "engine/platform/HeapSettings.h"
 #include "game/GameComponents.h"
 #include "game/gameplay/Autopilot.h"
 #include "game/gameplay/LevelLauncher.h"
@@ -37,6 +38,7 @@ CLI::Validator WholeNumber(T lo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::HeapSettings::KeepFreedMemory();
     CLI::App cli{"Jetstride: a side-scrolling endless runner"};
     engine::AppOptions o;
     o.title = "Jetstride";

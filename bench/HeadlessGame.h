@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/AssetFiles.h"
+#include "engine/platform/HeapSettings.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -44,6 +45,8 @@ struct HeadlessGame {
     explicit HeadlessGame(const std::string& name)
         : dir(std::filesystem::temp_directory_path() / ("jetstride-" + name)) {
         static bool once = [] {
+            // The heap as jetstride sets it at start.
+            engine::HeapSettings::KeepFreedMemory();
             engine::Log::Init({}, true);
             engine::RegisterEngineComponents();
             game::RegisterGameComponents();
