@@ -52,9 +52,14 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = As<T>(c.get()); t && !c->destroying_) out.push_back(t);
+        ForEachComponent<T>([&](T* t) { out.push_back(t); });
         return out;
+    }
+    // GetComponents without the vector; `fn` must not add or remove components.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (const auto& c : components_)
+            if (auto* t = As<T>(c.get()); t && !c->destroying_) fn(t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <class T>

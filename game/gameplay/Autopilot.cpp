@@ -73,6 +73,19 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& t) {
     t.Field("urgentBudget", &Autopilot::urgentBudget);
 }
 
+Autopilot::Autopilot() {
+    // Made while the stage loads: the first pieces' segments then need no allocation in the step
+    // they arrive in.
+    constexpr size_t kSpare = 384;
+    segments_.reserve(2 * kSpare);
+    decltype(segments_) made;
+    made.reserve(kSpare);
+    const std::vector<GameObject*> keys(kSpare);
+    for (const auto& key : keys) made.try_emplace(reinterpret_cast<const GameObject*>(&key));
+    spareSegments_.reserve(kSpare);
+    while (!made.empty()) spareSegments_.push_back(made.extract(made.begin()));
+}
+
 void Autopilot::Install() { engine::SceneManager::Instance().sceneLoaded.Add(&Autopilot::OnSceneLoaded); }
 
 void Autopilot::OnSceneLoaded(const std::string&) {
@@ -203,7 +216,26 @@ void Autopilot::WalkScene() {
     tagged_.assign(found_.begin(), found_.end());
     // Those of objects long gone or not looked at.
     constexpr uint64_t kForgetAfter = 500;
-    if (walks_ % kForgetAfter == 0) std::erase_if(segments_, [&](const auto& e) { return e.second.seenAt + kForgetAfter < walks_; });
+    if (walks_ % kForgetAfter == 0)
+        for (auto it = segments_.begin(); it != segments_.end();) {
+            auto next = std::next(it);
+            if (it->second.seenAt + kForgetAfter < walks_) spareSegments_.push_back(segments_.extract(it));
+            it = next;
+        }
+}
+
+Autopilot::Segment& Autopilot::SegmentOf(const GameObject& g) {
+    if (auto it = segments_.find(&g); it != segments_.end()) return it->second;
+    if (spareSegments_.empty()) return segments_[&g];
+    auto node = std::move(spareSegments_.back());
+    spareSegments_.pop_back();
+    node.key() = &g;
+    Segment& s = node.mapped();
+    s.stamp = 0;
+    s.seenAt = 0;
+    s.tagged.clear();
+    s.boxes.clear();
+    return segments_.insert(std::move(node)).position->second;
 }
 
 void Autopilot::Gather(GameObject& g, int depth) {
@@ -213,7 +245,7 @@ void Autopilot::Gather(GameObject& g, int depth) {
     Segment* kept = nullptr;
     const size_t taggedFrom = found_.size(), boxesFrom = boxes_.size();
     if (depth <= kKeptDepth) {
-        kept = &segments_[&g];
+        kept = &SegmentOf(g);
         kept->seenAt = walks_;
         if (kept->stamp == g.subtreeStamp()) {
             found_.insert(found_.end(), kept->tagged.begin(), kept->tagged.end());
@@ -223,7 +255,7 @@ void Autopilot::Gather(GameObject& g, int depth) {
     }
     if (std::find(kDeadlyTags.begin(), kDeadlyTags.end(), std::string_view(g.tag)) != kDeadlyTags.end())
         found_.push_back(&g);
-    for (const auto* box : g.GetComponents<engine::BoxCollider>()) boxes_.emplace_back(&g, box);
+    g.ForEachComponent<engine::BoxCollider>([&](const engine::BoxCollider* box) { boxes_.emplace_back(&g, box); });
     for (const auto& child : g.transform().childrenStorage()) Gather(*child, depth + 1);
     if (kept) {
         kept->stamp = g.subtreeStamp();

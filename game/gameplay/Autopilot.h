@@ -55,6 +55,7 @@ public:
     // steps while he does what its best plan so far does.
     int urgentBudget = 300;
 
+    Autopilot();
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
     void FixedUpdate() override;
@@ -268,6 +269,9 @@ private:
         std::vector<FoundBox> boxes;
     };
     std::unordered_map<const engine::GameObject*, Segment> segments_;
+    // Nodes made ahead or of forgotten objects, reused for new ones.
+    std::vector<decltype(segments_)::node_type> spareSegments_;
+    Segment& SegmentOf(const engine::GameObject& g);
     uint64_t walks_ = 0;
     std::vector<engine::Ref<engine::GameObject>> deadlyObjects_;
     uint64_t deadlyWalk_ = 0;
