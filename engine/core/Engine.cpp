@@ -150,6 +150,9 @@ void Engine::RunStarts() {
         if (c->enableCalled_) List(c);
         c->Start();
     }
+    // The next batch reuses this one's room.
+    batch.clear();
+    if (starts_.empty()) starts_.swap(batch);
 }
 
 void Engine::RunFixed() {

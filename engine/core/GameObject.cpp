@@ -105,12 +105,17 @@ void GameObject::PropagateActive(bool becameActive, bool root) {
         }
     }
     if (becameActive != activeInHierarchy()) return;
-    auto& kids = transform_->childrenStorage();
-    std::vector<Ref<GameObject>> children;
-    children.reserve(kids.size());
-    for (auto& k : kids) children.emplace_back(k.get());
-    for (auto& k : children)
-        if (GameObject* g = k.Get(); g && g->transform().parent() == transform_) g->PropagateActive(becameActive, false);
+    // The children as they are now, held on one stack for the whole walk: each child's own walk
+    // holds its children above this range.
+    thread_local std::vector<Ref<GameObject>> held;
+    struct Release {
+        size_t from;
+        ~Release() { held.resize(from); }
+    } release{held.size()};
+    for (auto& k : transform_->childrenStorage()) held.emplace_back(k.get());
+    const size_t to = held.size();
+    for (size_t i = release.from; i < to; ++i)
+        if (GameObject* g = held[i].Get(); g && g->transform().parent() == transform_) g->PropagateActive(becameActive, false);
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
