@@ -16,16 +16,33 @@ namespace engine {
 template <class T>
 class EnabledList {
 public:
+    EnabledList() {
+        // Made ahead, so a stage's first pieces can be listed without allocating.
+        Index made;
+        for (uint64_t k = 0; k < kSpareMade; ++k) made.try_emplace(k, 0);
+        while (!made.empty()) spare_.push_back(made.extract(made.begin()));
+    }
     void Add(T* c) {
         if (!c) return;
-        if (index_.try_emplace(Key(c), items_.size()).second) items_.emplace_back(c);
+        const uint64_t key = Key(c);
+        if (spare_.empty()) {
+            if (index_.try_emplace(key, items_.size()).second) items_.emplace_back(c);
+            return;
+        }
+        if (index_.contains(key)) return;
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = key;
+        node.mapped() = items_.size();
+        index_.insert(std::move(node));
+        items_.emplace_back(c);
     }
     void Remove(T* c) {
         if (!c) return;
         auto it = index_.find(Key(c));
         if (it == index_.end()) return;
         items_[it->second].Reset();
-        index_.erase(it);
+        Forget(it);
         if (++holes_ > kHolesKept && holes_ * 2 > items_.size() && !reading_) Compact();
     }
 
@@ -63,7 +80,8 @@ private:
             const Ref<T>& r = items_[i];
             if (!r) {
                 // Freed without OnDisable: its key is stale.
-                if (r.handle().slot != 0) index_.erase(Key(r.handle()));
+                if (r.handle().slot != 0)
+                    if (auto it = index_.find(Key(r.handle())); it != index_.end()) Forget(it);
                 continue;
             }
             if (kept != i) {
@@ -76,8 +94,17 @@ private:
         holes_ = 0;
     }
 
+    using Index = std::unordered_map<uint64_t, size_t>;
+    // Nodes of those that left, reused by those that come (pieces come and go all run long).
+    void Forget(typename Index::iterator it) {
+        if (spare_.size() < kSpareKept) spare_.push_back(index_.extract(it));
+        else index_.erase(it);
+    }
+    static constexpr size_t kSpareMade = 256, kSpareKept = 1024;
+
     std::vector<Ref<T>> items_;
-    std::unordered_map<uint64_t, size_t> index_;
+    Index index_;
+    std::vector<typename Index::node_type> spare_;
     size_t holes_ = 0;
     bool reading_ = false;
 };
