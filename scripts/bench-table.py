@@ -30,6 +30,16 @@ def load(results, name):
     return out
 
 
+def worst(results, name, prefix, key):
+    """The largest value of key over the single repetitions: a goal on a worst frame holds in each."""
+    path = results / f"{name}.json"
+    if not path.exists():
+        return None
+    values = [r[key] for r in json.loads(path.read_text()).get("benchmarks", [])
+              if r.get("run_type") == "iteration" and r["name"].startswith(prefix) and key in r]
+    return max(values) if values else None
+
+
 def find(runs, prefix):
     for name, r in runs.items():
         if name.startswith(prefix):
@@ -96,15 +106,18 @@ def main():
         f"{fmt(per_second, ' ms', 3)} ({fmt(ratio, 'x', 1)}; real-time factor {fmt(rtf, '', 0)})",
         None if ratio is None else ratio <= 2.0)
     mx = num(a, "frame_max_ms")
-    row("autoplay_bench", "frame on the track: p50 / p99 / max", "max <= 0.3 ms",
+    mx_worst = worst(results, "autoplay_bench", "BM_Stage1AutoplayTo4000", "frame_max_ms")
+    row("autoplay_bench", "frame on the track: p50 / p99 / max (worst repetition)", "max <= 0.3 ms",
         f"{fmt(bare_step, ' us', 1)} a bare step", f"{fmt(num(a, 'frame_p50_ms'), '', 3)} / "
-        f"{fmt(num(a, 'frame_p99_ms'), '', 3)} / {fmt(mx, ' ms', 3)}", None if mx is None else mx <= 0.3)
+        f"{fmt(num(a, 'frame_p99_ms'), '', 3)} / {fmt(mx, ' ms', 3)} ({fmt(mx_worst, ' ms', 3)})",
+        None if mx_worst is None else mx_worst <= 0.3)
     over = num(a, "frames_over_0.3ms")
+    over_worst = worst(results, "autoplay_bench", "BM_Stage1AutoplayTo4000", "frames_over_0.3ms")
     on_s = num(a, "on_track_s")
     share = None if over is None or not on_s else 100.0 * over / (on_s * 60.0)
-    row("autoplay_bench", "frames over 0.3 ms on the track; put-backs (--no-death)", "none", "-",
-        f"{fmt(over, '', 0)} ({fmt(share, ' %', 1)}); {fmt(num(a, 'put_backs'), '', 0)} put-backs",
-        None if over is None else over == 0)
+    row("autoplay_bench", "frames over 0.3 ms on the track (worst repetition); put-backs (--no-death)", "none", "-",
+        f"{fmt(over, '', 0)} ({fmt(share, ' %', 1)}; {fmt(over_worst, '', 0)}); {fmt(num(a, 'put_backs'), '', 0)} put-backs",
+        None if over_worst is None else over_worst == 0)
     ours_step = cpu_us(ours)
     sratio = None if ours_step is None or not bare_step else ours_step / bare_step
     counts = "" if ours is None else (f" ({int(ours.get('static_solids', 0))} solids, "
@@ -140,19 +153,23 @@ def main():
         fmt(time_ms(idle), " ms (idle)", 2), fmt(time_ms(trip), " ms", 2), None)
 
     t = find(load(results, "track_piece_bench"), "BM_Stage1TrackPieceFrames")
-    first = num(t, "first_running_ms")
-    row("track_piece_bench", "stage 1's first running frame (after the load: set-ups, first placements, first plan); "
-        f"running frames over 0.3 ms: {fmt(num(t, 'over_0_3ms_frames'), '', 0)}", "<= 0.3 ms", "-",
-        fmt(first, " ms", 3), None if first is None else first <= 0.3)
+    def tp_worst(key):
+        return worst(results, "track_piece_bench", "BM_Stage1TrackPieceFrames", key)
+    first, first_worst = num(t, "first_running_ms"), tp_worst("first_running_ms")
+    row("track_piece_bench", "stage 1's first running frame (after the load: set-ups, first placements, first plan), "
+        f"worst repetition in brackets; running frames over 0.3 ms: {fmt(num(t, 'over_0_3ms_frames'), '', 0)} "
+        f"({fmt(tp_worst('over_0_3ms_frames'), '', 0)})", "<= 0.3 ms", "-",
+        f"{fmt(first, ' ms', 3)} ({fmt(first_worst, ' ms', 3)})", None if first_worst is None else first_worst <= 0.3)
     for kind, what in (("build", "builds a track piece"),
                        ("fill", "places a piece while the track fills (after the first running frame)"),
                        ("steady", "places a piece built ahead (the track full)"),
                        ("destroy", "destroys a track piece"),
                        ("other", "neither (the other running frames)")):
-        mx = num(t, f"{kind}_max_ms")
-        row("track_piece_bench", f"stage 1 frame that {what}: p50 / p90 / max ({fmt(num(t, kind + '_frames'), '', 0)} frames)",
+        mx, mx_worst = num(t, f"{kind}_max_ms"), tp_worst(f"{kind}_max_ms")
+        row("track_piece_bench", f"stage 1 frame that {what}: p50 / p90 / max (worst repetition) "
+            f"({fmt(num(t, kind + '_frames'), '', 0)} frames)",
             "max <= 0.3 ms", "-", f"{fmt(num(t, kind + '_p50_ms'), '', 3)} / {fmt(num(t, kind + '_p90_ms'), '', 3)} / "
-            f"{fmt(mx, ' ms', 3)}", None if mx is None else mx <= 0.3)
+            f"{fmt(mx, ' ms', 3)} ({fmt(mx_worst, ' ms', 3)})", None if mx_worst is None else mx_worst <= 0.3)
 
     for name, what in (("Demo", "the engine demo"), ("Shop", "the shop"), ("Stage1", "stage 1")):
         r = find(render, f"BM_Draw{name}Frame")
@@ -181,7 +198,7 @@ def main():
 
     when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     table = [BEGIN, "",
-             f"Last run: {when} on {platform.node()} ({platform.machine()}). Median of the repetitions; "
+             f"Last run: {when} on {platform.node()} ({platform.machine()}). Median of the repetitions (a goal on a worst frame is judged by the worst repetition, in brackets); "
              "wall time on a shared machine is noisy, so read the ratios (taken in one run).", "",
              "| benchmark | what | goal | bare-library baseline | today | goal |",
              "|---|---|---|---|---|---|", *rows, "", END]
