@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/MapNodePool.h"
 #include "engine/core/Object.h"
 
 #include <cstddef>
@@ -18,23 +19,13 @@ class EnabledList {
 public:
     EnabledList() {
         // Made ahead, so a stage's first pieces can be listed without allocating.
-        Index made;
-        for (uint64_t k = 0; k < kSpareMade; ++k) made.try_emplace(k, 0);
-        while (!made.empty()) spare_.push_back(made.extract(made.begin()));
+        pool_.Make(kSpareMade, [](size_t i) { return static_cast<uint64_t>(i); });
     }
     void Add(T* c) {
         if (!c) return;
         const uint64_t key = Key(c);
-        if (spare_.empty()) {
-            if (index_.try_emplace(key, items_.size()).second) items_.emplace_back(c);
-            return;
-        }
         if (index_.contains(key)) return;
-        auto node = std::move(spare_.back());
-        spare_.pop_back();
-        node.key() = key;
-        node.mapped() = items_.size();
-        index_.insert(std::move(node));
+        pool_.Insert(index_, key)->second = items_.size();
         items_.emplace_back(c);
     }
     void Remove(T* c) {
@@ -42,7 +33,7 @@ public:
         auto it = index_.find(Key(c));
         if (it == index_.end()) return;
         items_[it->second].Reset();
-        Forget(it);
+        pool_.Forget(index_, it);
         if (++holes_ > kHolesKept && holes_ * 2 > items_.size() && !reading_) Compact();
     }
 
@@ -81,7 +72,7 @@ private:
             if (!r) {
                 // Freed without OnDisable: its key is stale.
                 if (r.handle().slot != 0)
-                    if (auto it = index_.find(Key(r.handle())); it != index_.end()) Forget(it);
+                    if (auto it = index_.find(Key(r.handle())); it != index_.end()) pool_.Forget(index_, it);
                 continue;
             }
             if (kept != i) {
@@ -95,16 +86,12 @@ private:
     }
 
     using Index = std::unordered_map<uint64_t, size_t>;
-    // Nodes of those that left, reused by those that come (pieces come and go all run long).
-    void Forget(typename Index::iterator it) {
-        if (spare_.size() < kSpareKept) spare_.push_back(index_.extract(it));
-        else index_.erase(it);
-    }
     static constexpr size_t kSpareMade = 256, kSpareKept = 1024;
 
     std::vector<Ref<T>> items_;
     Index index_;
-    std::vector<typename Index::node_type> spare_;
+    // Nodes of those that left, reused by those that come (pieces come and go all run long).
+    MapNodePool<Index> pool_{kSpareKept};
     size_t holes_ = 0;
     bool reading_ = false;
 };

@@ -78,12 +78,9 @@ Autopilot::Autopilot() {
     // they arrive in.
     constexpr size_t kSpare = 384;
     segments_.reserve(2 * kSpare);
-    decltype(segments_) made;
-    made.reserve(kSpare);
-    const std::vector<GameObject*> keys(kSpare);
-    for (const auto& key : keys) made.try_emplace(reinterpret_cast<const GameObject*>(&key));
-    spareSegments_.reserve(kSpare);
-    while (!made.empty()) spareSegments_.push_back(made.extract(made.begin()));
+    // Any distinct keys do for nodes made ahead.
+    const std::vector<char> keys(kSpare);
+    spareSegments_.Make(kSpare, [&](size_t i) { return reinterpret_cast<const GameObject*>(&keys[i]); });
 }
 
 void Autopilot::Install() { engine::SceneManager::Instance().sceneLoaded.Add(&Autopilot::OnSceneLoaded); }
@@ -219,23 +216,19 @@ void Autopilot::WalkScene() {
     if (walks_ % kForgetAfter == 0)
         for (auto it = segments_.begin(); it != segments_.end();) {
             auto next = std::next(it);
-            if (it->second.seenAt + kForgetAfter < walks_) spareSegments_.push_back(segments_.extract(it));
+            if (it->second.seenAt + kForgetAfter < walks_) spareSegments_.Forget(segments_, it);
             it = next;
         }
 }
 
 Autopilot::Segment& Autopilot::SegmentOf(const GameObject& g) {
     if (auto it = segments_.find(&g); it != segments_.end()) return it->second;
-    if (spareSegments_.empty()) return segments_[&g];
-    auto node = std::move(spareSegments_.back());
-    spareSegments_.pop_back();
-    node.key() = &g;
-    Segment& s = node.mapped();
+    Segment& s = spareSegments_.Insert(segments_, &g)->second;
     s.stamp = 0;
     s.seenAt = 0;
     s.tagged.clear();
     s.boxes.clear();
-    return segments_.insert(std::move(node)).position->second;
+    return s;
 }
 
 void Autopilot::Gather(GameObject& g, int depth) {

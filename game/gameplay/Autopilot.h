@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/MapNodePool.h"
 #include "engine/core/Object.h"
 
 #include <glm/glm.hpp>
@@ -270,7 +271,7 @@ private:
     };
     std::unordered_map<const engine::GameObject*, Segment> segments_;
     // Nodes made ahead or of forgotten objects, reused for new ones.
-    std::vector<decltype(segments_)::node_type> spareSegments_;
+    engine::MapNodePool<decltype(segments_)> spareSegments_;
     Segment& SegmentOf(const engine::GameObject& g);
     uint64_t walks_ = 0;
     std::vector<engine::Ref<engine::GameObject>> deadlyObjects_;
