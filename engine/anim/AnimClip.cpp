@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -42,13 +43,30 @@ void AnimClip::Prepare() {
     duration_ = length > 0.0f ? length : last;
 }
 
-glm::vec3 AnimClip::Sample(const Track& track, float time) const {
+float AnimClip::Wrap(float time) const {
+    if (!loop || duration_ <= 0.0f) return time;
+    if (time >= 0.0f && time < duration_ * 16777216.0f) {
+        // std::fmod's exact remainder, cheaper: under 2^24 rounds the rounds times the length is
+        // exact in a double, and so is the time less that. The double quotient is off by under
+        // 2^-53 of itself and a whole number is over 2^-48 away, so its whole part is the
+        // rounds; the check below only guards that reasoning.
+        const double x = time;
+        const double length = duration_;
+        const auto rounds = static_cast<int64_t>(x / length);
+        double rest = x - static_cast<double>(rounds) * length;
+        if (rest < 0.0) rest += length;
+        return static_cast<float>(rest);
+    }
+    time = std::fmod(time, duration_);
+    if (time < 0.0f) time += duration_;
+    return time;
+}
+
+glm::vec3 AnimClip::SampleWrapped(const Track& track, float time) const {
     const auto& k = track.keys;
     if (k.empty()) return glm::vec3(0.0f);
     if (k.size() == 1) return k.front().euler;
     if (loop && duration_ > 0.0f) {
-        time = std::fmod(time, duration_);
-        if (time < 0.0f) time += duration_;
         // Wrap around from the last key to the first one.
         if (time < k.front().time) return Between(k.back(), k.back().time - duration_, k.front(), k.front().time, time, smooth);
         if (time >= k.back().time)

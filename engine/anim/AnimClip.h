@@ -39,7 +39,11 @@ public:
     const std::vector<Track>& tracks() const { return tracks_; }
     float duration() const { return duration_; }
     // A track's Euler angles at `time` seconds (wrapped when looping, held at the ends otherwise).
-    glm::vec3 Sample(const Track& track, float time) const;
+    glm::vec3 Sample(const Track& track, float time) const { return SampleWrapped(track, Wrap(time)); }
+    // The time into the clip's round: `time` wrapped into [0, duration) when looping, else as is.
+    float Wrap(float time) const;
+    // Sample for a time Wrap already gave, so the tracks of one pose wrap it once.
+    glm::vec3 SampleWrapped(const Track& track, float wrapped) const;
 
 private:
     std::vector<Track> tracks_;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -267,6 +268,7 @@ bool Animator::CanFire(const Compiled& t) const {
 }
 
 void Animator::EvaluateTransitions() {
+    if (compiled_.empty()) return;
     // Any-state transitions first, then the current state's, each in the order written.
     for (const bool anyState : {true, false}) {
         for (const Compiled& t : compiled_) {
@@ -303,14 +305,32 @@ void Animator::Update() {
     ApplyPose();
 }
 
+namespace {
+// Bit for bit: -0 and 0 turn out differently, and a NaN equals itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+glm::quat Animator::Keyed(Bone& bone, const glm::vec3& euler) {
+    if (!bone.keyedValid || !SameBits(euler, bone.keyedEuler)) {
+        bone.keyedEuler = euler;
+        bone.keyed = bone.rest * EulerDegrees(euler);
+        bone.keyedValid = true;
+    }
+    return bone.keyed;
+}
+
 void Animator::ApplyPose() {
     for (size_t i = 0; i < bones_.size(); ++i) pose_[i] = bones_[i].rest;
     if (const AnimClip* clip = ClipOf(current_)) {
         const auto& tracks = clip->tracks();
         const auto& indices = clipBones_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
+        const float time = clip->Wrap(stateTime_);
         for (size_t k = 0; k < tracks.size(); ++k) {
             const auto b = static_cast<size_t>(indices[k]);
-            pose_[b] = bones_[b].rest * EulerDegrees(clip->Sample(tracks[k], stateTime_));
+            pose_[b] = Keyed(bones_[b], clip->SampleWrapped(tracks[k], time));
         }
     }
     float w = 1.0f;
@@ -319,9 +339,15 @@ void Animator::ApplyPose() {
         w = w * w * (3.0f - 2.0f * w);
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
-        Transform* t = bones_[i].transform.Get();
+        Bone& bone = bones_[i];
+        Transform* t = bone.transform.Get();
         if (!t) continue;
-        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i]);
+        const glm::quat q = fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i];
+        if (bone.writtenValid && SameBits(q, bone.written) && SameBits(t->localRotation(), bone.held)) continue;
+        t->SetLocalRotation(q);
+        bone.written = q;
+        bone.held = t->localRotation();
+        bone.writtenValid = true;
     }
 }
 

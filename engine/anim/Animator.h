@@ -61,6 +61,15 @@ private:
         std::string path;
         Ref<Transform> transform;
         glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+        // The last keyed rotation worked out, for Euler angles of exactly these bits.
+        bool keyedValid = false;
+        glm::vec3 keyedEuler{0.0f};
+        glm::quat keyed{1.0f, 0.0f, 0.0f, 0.0f};
+        // The last rotation written and what the bone then held: an equal write is left out
+        // while nothing else has turned the bone.
+        bool writtenValid = false;
+        glm::quat written{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat held{1.0f, 0.0f, 0.0f, 0.0f};
     };
     struct Condition {
         int param = -1;
@@ -83,6 +92,7 @@ private:
     void EvaluateTransitions();
     void Enter(int state, float fade);
     void ApplyPose();
+    static glm::quat Keyed(Bone& bone, const glm::vec3& euler);
     const AnimClip* ClipOf(int state) const;
 
     // Fields.

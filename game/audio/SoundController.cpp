@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <set>
 
@@ -139,8 +140,18 @@ bool SoundController::RunLoopsAudible() const { return fxVolume > 0.0f && engine
 
 void SoundController::ApplyRunLoudness() {
     const bool audible = RunLoopsAudible();
-    if (AudioSource* steps = specialAudioSource.Get()) steps->SetVolume(audible ? specialLoudness_ : 0.0f);
-    if (AudioSource* hover = specialPowerAudioSource.Get()) hover->SetVolume(audible ? specialPowerLoudness_ : 0.0f);
+    SetLoopVolume(specialAudioSource, audible ? specialLoudness_ : 0.0f, specialGiven_);
+    SetLoopVolume(specialPowerAudioSource, audible ? specialPowerLoudness_ : 0.0f, specialPowerGiven_);
+}
+
+void SoundController::SetLoopVolume(const engine::Ref<AudioSource>& channel, float volume, GivenVolume& given) {
+    AudioSource* source = channel.Get();
+    if (!source) return;
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    if (given.source == channel && bits(given.asked) == bits(volume) && bits(source->volume()) == bits(given.held))
+        return;
+    source->SetVolume(volume);
+    given = {channel, volume, source->volume()};
 }
 
 void SoundController::InitializeSoundManager(float _fxVolume, float _musicVolume) {
@@ -286,12 +297,12 @@ void SoundController::AddSpecialPowerSound(GameObject* soundHolder, const std::s
 
 void SoundController::SetVolumeOnSpecialSound(float value) {
     specialLoudness_ = value;
-    if (AudioSource* source = specialAudioSource.Get()) source->SetVolume(RunLoopsAudible() ? value : 0.0f);
+    SetLoopVolume(specialAudioSource, RunLoopsAudible() ? value : 0.0f, specialGiven_);
 }
 
 void SoundController::SetVolumeOnSpecialPowerSound(float value) {
     specialPowerLoudness_ = value;
-    if (AudioSource* source = specialPowerAudioSource.Get()) source->SetVolume(RunLoopsAudible() ? value : 0.0f);
+    SetLoopVolume(specialPowerAudioSource, RunLoopsAudible() ? value : 0.0f, specialPowerGiven_);
 }
 
 void SoundController::StopSoundsWithFade() {

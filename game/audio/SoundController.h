@@ -100,9 +100,20 @@ private:
     bool RunLoopsAudible() const;
     void ApplyRunLoudness();
 
+    // What a loop channel was last given and then held: the same volume again, with nothing
+    // else having changed the source since, is not passed on to the mixer every step.
+    struct GivenVolume {
+        engine::Ref<engine::AudioSource> source;
+        float asked = 0.0f;
+        float held = 0.0f;
+    };
+    static void SetLoopVolume(const engine::Ref<engine::AudioSource>& channel, float volume, GivenVolume& given);
+
     // The loudness the run asked for on the two loop channels.
     float specialLoudness_ = 0.0f;
     float specialPowerLoudness_ = 0.0f;
+    GivenVolume specialGiven_;
+    GivenVolume specialPowerGiven_;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/screens/AssetsController.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -24,9 +25,14 @@ namespace {
 
 // A float as the HUD prints it: at most 7 significant digits, whole numbers without a point.
 std::string General(float value) {
-    char buffer[32];
     // + 0.0f: a rounded -0.4 reads "0", not "-0".
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value + 0.0f));
+    const float v = value + 0.0f;
+    // Whole numbers under 10^7 come out of "%.7g" as their digits alone; the distance is one
+    // every step.
+    if (v > -1e7f && v < 1e7f && static_cast<float>(static_cast<int32_t>(v)) == v)
+        return std::to_string(static_cast<int32_t>(v));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(v));
     return buffer;
 }
 

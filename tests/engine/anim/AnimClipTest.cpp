@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 namespace {
 
 using engine::AnimClip;
@@ -63,6 +69,38 @@ TEST(AnimClipTest, ALoopStartingAfterZeroWrapsFromItsLastKey) {
 TEST(AnimClipTest, OneKeyHoldsItsPose) {
     const auto clip = MakeClip(true, true, 0.0f, {{0.3f, "B", {10, 20, 30}}});
     EXPECT_EQ(clip.Sample(clip.tracks()[0], 7.0f), glm::vec3(10, 20, 30));
+}
+
+// A loop's time into its round is the remainder fmod gives, to the bit (its sign of zero too),
+// for the times a game accumulates, times next to a whole number of rounds, and far ones.
+TEST(AnimClipTest, ALoopWrapsTimeToTheExactRemainder) {
+    const auto reference = [](float time, float length) {
+        float r = std::fmod(time, length);
+        if (r < 0.0f) r += length;
+        return r;
+    };
+    for (const float length : {0.3f, 0.5f, 1.0f / 3.0f, 0.7f, 1e-3f, 2.75f}) {
+        const auto clip = MakeClip(true, false, length, {{0.0f, "B", {0, 0, 0}}, {length, "B", {0, 0, 360}}});
+        std::vector<float> times = {0.0f, -0.0f, -0.2f, -7.5f, 1e9f, 3e38f, std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::denorm_min(), length * 16777216.0f};
+        for (float t = 0.0f; t < 2000.0f; t += 1.0f / 60.0f) times.push_back(t);
+        for (int rounds = 1; rounds < 1 << 24; rounds = rounds * 3 + 1) {
+            const float whole = static_cast<float>(rounds) * length;
+            float below = whole, above = whole;
+            for (int i = 0; i < 3; ++i) {
+                below = std::nextafter(below, 0.0f);
+                above = std::nextafter(above, std::numeric_limits<float>::max());
+                times.insert(times.end(), {below, whole, above});
+            }
+        }
+        for (const float t : times)
+            ASSERT_EQ(std::bit_cast<uint32_t>(clip.Wrap(t)), std::bit_cast<uint32_t>(reference(t, length)))
+                << t << " in rounds of " << length;
+        const float nan = clip.Wrap(std::numeric_limits<float>::quiet_NaN());
+        EXPECT_TRUE(std::isnan(nan));
+    }
+    // Held clips keep the time as it is.
+    EXPECT_EQ(MakeClip(false, false, 0.5f, {{0.0f, "B", {0, 0, 0}}}).Wrap(7.25f), 7.25f);
 }
 
 }  // namespace

@@ -371,6 +371,14 @@ TEST_F(SoundControllerTest, TheRunsLoopsFollowTheEffectsSwitchAndThePause) {
     Frames(1);
     EXPECT_EQ(steps.volume(), 1.0f);
     EXPECT_EQ(hover.volume(), 1.0f);
+
+    // Turned down by another hand, a loop has the run's loudness back the next frame, the
+    // voice it plays as well.
+    steps.SetVolume(0.25f);
+    Frames(1);
+    EXPECT_EQ(steps.volume(), 1.0f);
+    ASSERT_EQ(VoicesOf("FootstepSound").size(), 1u);
+    EXPECT_EQ(VoicesOf("FootstepSound").front().volume, 1.0f);
 }
 
 TEST_F(SoundControllerTest, StopAllSoundsStopsMusicAndEffectsWithoutMuting) {

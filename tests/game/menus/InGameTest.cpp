@@ -122,6 +122,10 @@ TEST_F(InGameTest, TheTextsAndTheBarFollowTheHerosEvents) {
                                                           {3.5f, 2.0f, "DIST:4", "2"},
                                                           {10.49f, 1.25f, "DIST:10", "1.25"},
                                                           {1234.5f, 3.0f, "DIST:1234", "3"},
+                                                          {-12.6f, 0.5f, "DIST:-13", "0.5"},
+                                                          {9999999.0f, 10.0f, "DIST:9999999", "10"},
+                                                          {1e7f, 1e7f, "DIST:1e+07", "1e+07"},
+                                                          {123456789.0f, -2.0f, "DIST:1.234568e+08", "-2"},
                                                           {-0.4f, 1.0f, "DIST:0", "1"}}) {
         PlayerController::coinsMultiplicator = c.multiplier;
         PlayerController::TriggerDistanceChangeddEvent(c.distance);
