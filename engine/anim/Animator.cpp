@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -181,6 +180,13 @@ void Animator::Compile() {
         c.duration = t.duration >= 0.0f ? t.duration : crossFade_;
         compiled_.push_back(std::move(c));
     }
+    anyStateTransitions_.clear();
+    stateTransitions_.assign(states_.size(), {});
+    for (size_t i = 0; i < compiled_.size(); ++i) {
+        const int from = compiled_[i].from;
+        auto& list = from < 0 ? anyStateTransitions_ : stateTransitions_[static_cast<size_t>(from)];
+        list.push_back(static_cast<int>(i));
+    }
 }
 
 void Animator::BindBones() {
@@ -268,15 +274,18 @@ bool Animator::CanFire(const Compiled& t) const {
 }
 
 void Animator::EvaluateTransitions() {
-    if (compiled_.empty()) return;
     // Any-state transitions first, then the current state's, each in the order written.
-    for (const bool anyState : {true, false}) {
-        for (const Compiled& t : compiled_) {
-            if (anyState ? t.from != -1 || t.to == current_ : t.from != current_) continue;
-            if (!CanFire(t)) continue;
-            Enter(t.to, t.duration);
-            return;
-        }
+    for (const int i : anyStateTransitions_) {
+        const Compiled& t = compiled_[static_cast<size_t>(i)];
+        if (t.to == current_ || !CanFire(t)) continue;
+        Enter(t.to, t.duration);
+        return;
+    }
+    for (const int i : stateTransitions_[static_cast<size_t>(current_)]) {
+        const Compiled& t = compiled_[static_cast<size_t>(i)];
+        if (!CanFire(t)) continue;
+        Enter(t.to, t.duration);
+        return;
     }
 }
 
@@ -305,23 +314,6 @@ void Animator::Update() {
     ApplyPose();
 }
 
-namespace {
-// Bit for bit: -0 and 0 turn out differently, and a NaN equals itself.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
-glm::quat Animator::Keyed(Bone& bone, const glm::vec3& euler) {
-    if (!bone.keyedValid || !SameBits(euler, bone.keyedEuler)) {
-        bone.keyedEuler = euler;
-        bone.keyed = bone.rest * EulerDegrees(euler);
-        bone.keyedValid = true;
-    }
-    return bone.keyed;
-}
-
 void Animator::ApplyPose() {
     for (size_t i = 0; i < bones_.size(); ++i) pose_[i] = bones_[i].rest;
     if (const AnimClip* clip = ClipOf(current_)) {
@@ -330,7 +322,7 @@ void Animator::ApplyPose() {
         const float time = clip->Wrap(stateTime_);
         for (size_t k = 0; k < tracks.size(); ++k) {
             const auto b = static_cast<size_t>(indices[k]);
-            pose_[b] = Keyed(bones_[b], clip->SampleWrapped(tracks[k], time));
+            pose_[b] = bones_[b].rest * EulerDegrees(clip->SampleWrapped(tracks[k], time));
         }
     }
     float w = 1.0f;
@@ -339,15 +331,9 @@ void Animator::ApplyPose() {
         w = w * w * (3.0f - 2.0f * w);
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
-        Bone& bone = bones_[i];
-        Transform* t = bone.transform.Get();
+        Transform* t = bones_[i].transform.Get();
         if (!t) continue;
-        const glm::quat q = fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i];
-        if (bone.writtenValid && SameBits(q, bone.written) && SameBits(t->localRotation(), bone.held)) continue;
-        t->SetLocalRotation(q);
-        bone.written = q;
-        bone.held = t->localRotation();
-        bone.writtenValid = true;
+        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i]);
     }
 }
 

@@ -61,15 +61,6 @@ private:
         std::string path;
         Ref<Transform> transform;
         glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
-        // The last keyed rotation worked out, for Euler angles of exactly these bits.
-        bool keyedValid = false;
-        glm::vec3 keyedEuler{0.0f};
-        glm::quat keyed{1.0f, 0.0f, 0.0f, 0.0f};
-        // The last rotation written and what the bone then held: an equal write is left out
-        // while nothing else has turned the bone.
-        bool writtenValid = false;
-        glm::quat written{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::quat held{1.0f, 0.0f, 0.0f, 0.0f};
     };
     struct Condition {
         int param = -1;
@@ -92,7 +83,6 @@ private:
     void EvaluateTransitions();
     void Enter(int state, float fade);
     void ApplyPose();
-    static glm::quat Keyed(Bone& bone, const glm::vec3& euler);
     const AnimClip* ClipOf(int state) const;
 
     // Fields.
@@ -114,6 +104,9 @@ private:
     std::vector<int> stateClips_;                // per state: index into clips_, or -1
     std::vector<std::vector<int>> clipBones_;    // per clip, per track: index into bones_
     std::vector<Compiled> compiled_;
+    // Indices into compiled_ in the order written: the any-state ones, and per state its own.
+    std::vector<int> anyStateTransitions_;
+    std::vector<std::vector<int>> stateTransitions_;
     int current_ = -1;
     float stateTime_ = 0.0f;
     bool fading_ = false;
