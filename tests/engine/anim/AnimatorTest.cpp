@@ -99,6 +99,28 @@ TEST_F(AnimatorTest, AnAnyStateTransitionDoesNotRestartItsOwnState) {
     EXPECT_GT(anim->GetCurrentStateNormalizedTime(), before);
 }
 
+// Of the transitions that could fire in one frame, an any-state one goes first, then the
+// current state's in the order written.
+TEST_F(AnimatorTest, AnyStateTransitionsWinThenTheFirstWritten) {
+    anim->SetBool("go", true);
+    Frames(1);
+    ASSERT_EQ(anim->currentState(), "Move");
+    anim->SetBool("go", false);
+    anim->SetBool("grounded", false);
+    Frames(1);
+    EXPECT_EQ(anim->currentState(), "Fall");
+
+    anim->SetBool("grounded", true);
+    anim->SetBool("go", true);
+    Frames(2);
+    ASSERT_EQ(anim->currentState(), "Move");
+    Seconds(1.1f);  // past the exit time of Move -> Rest
+    anim->SetBool("tired", true);
+    anim->SetBool("go", false);
+    Frames(1);
+    EXPECT_EQ(anim->currentState(), "Idle");
+}
+
 TEST_F(AnimatorTest, AnExitTimeHoldsTheTransitionUntilItIsReached) {
     anim->SetBool("go", true);
     Frames(1);
