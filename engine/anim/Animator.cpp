@@ -229,6 +229,16 @@ void Animator::SetBool(std::string_view name, bool value) {
     parameters_[static_cast<size_t>(p)].value = value;
 }
 
+void Animator::SetBool(std::string_view name, bool value, int& hint) {
+    const auto at = static_cast<size_t>(hint);
+    if (hint >= 0 && at < parameters_.size() && parameters_[at].name == name) {
+        parameters_[at].value = value;
+        return;
+    }
+    hint = FindParameter(name);
+    SetBool(name, value);
+}
+
 bool Animator::GetBool(std::string_view name) const {
     const int p = FindParameter(name);
     return p >= 0 && parameters_[static_cast<size_t>(p)].value;

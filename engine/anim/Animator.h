@@ -30,6 +30,9 @@ public:
     void Update() override;
 
     void SetBool(std::string_view name, bool value);
+    // The same, first trying the parameter at `hint` and leaving there where the name was
+    // found (-1 when it is not), so that a caller setting it every step skips the search.
+    void SetBool(std::string_view name, bool value, int& hint);
     // False for a parameter the animator does not have.
     bool GetBool(std::string_view name) const;
     bool HasParameter(std::string_view name) const;

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace game {
 
@@ -266,7 +267,7 @@ void PlayerController::EvaluateCoinsMultiplicatorBand(float x) {
 
 void PlayerController::UpdateGroundState() {
     grounded = IsGrounded();
-    SetAnimBool("Grounded", grounded);
+    SetAnimBool(kGrounded, grounded);
     engine::Button* special = nullptr;
     static const std::string kSpecialButton = "SpecialButton_InGameInterface";
     if (GameObject* obj = GameObject::Find(kSpecialButton, specialButtonFound_))
@@ -275,8 +276,8 @@ void PlayerController::UpdateGroundState() {
     SoundController* sound = dead_ ? nullptr : Sound();
     if (grounded) {
         lastGroundY = transform()->position().y;
-        SetAnimBool("Jump", false);
-        SetAnimBool("DoubleJump", false);
+        SetAnimBool(kJump, false);
+        SetAnimBool(kDoubleJump, false);
         doubleJumpActive = false;
         jumpActive = false;
         if (sound) sound->SetVolumeOnSpecialSound(1.0f);
@@ -290,7 +291,7 @@ void PlayerController::UpdateGroundState() {
 void PlayerController::UpdateRunVelocity() {
     engine::Rigidbody* body = playerRigidbody.Get();
     if (IsBlocked()) {
-        SetAnimBool("Blocked", true);
+        SetAnimBool(kBlocked, true);
         if (SoundController* sound = Sound(); sound && !dead_) sound->SetVolumeOnSpecialSound(0.0f);
         if (body) {
             glm::vec3 v = body->velocity();
@@ -304,7 +305,7 @@ void PlayerController::UpdateRunVelocity() {
         v.x = maxSpeed;
         body->SetVelocity(v);
     }
-    SetAnimBool("Blocked", false);
+    SetAnimBool(kBlocked, false);
 }
 
 void PlayerController::SubmitDistanceAchievements(float x) {
@@ -376,7 +377,7 @@ float PlayerController::SpecialLift(float heightAboveGround, float riseSpeed) co
 void PlayerController::Jump() {
     if (jumpActive) return;
     jumpActive = true;
-    SetAnimBool("Jump", true);
+    SetAnimBool(kJump, true);
     if (SoundController* sound = Sound()) sound->AddFxSound(GameController::soundHolder.Get(), "JumpSound");
     if (engine::Rigidbody* body = playerRigidbody.Get())
         body->AddForce({0.0f, jumpForce * kJumpFactor, 0.0f}, engine::ForceMode::Force);
@@ -386,7 +387,7 @@ void PlayerController::Jump() {
 void PlayerController::DoubleJump() {
     if (doubleJumpActive) return;
     doubleJumpActive = true;
-    SetAnimBool("DoubleJump", true);
+    SetAnimBool(kDoubleJump, true);
     if (SoundController* sound = Sound()) sound->AddFxSound(GameController::soundHolder.Get(), "DJumpSound");
     SetAllActive(jetsHolder, true);
     engine::Rigidbody* body = playerRigidbody.Get();
@@ -493,8 +494,9 @@ void PlayerController::SilenceLoops() {
     }
 }
 
-void PlayerController::SetAnimBool(const char* name, bool value) {
-    if (engine::Animator* a = anim.Get()) a->SetBool(name, value);
+void PlayerController::SetAnimBool(AnimBool which, bool value) {
+    static constexpr std::array<std::string_view, kAnimBools> kNames{"Grounded", "Jump", "DoubleJump", "Blocked"};
+    if (engine::Animator* a = anim.Get()) a->SetBool(kNames[which], value, animBoolHints_[which]);
 }
 
 void PlayerController::SetAllActive(const std::vector<engine::Ref<GameObject>>& objects, bool value) {

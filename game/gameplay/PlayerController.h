@@ -5,6 +5,7 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Object.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,7 +139,9 @@ private:
     void Die();
     void SilenceLoops();
     void PutBackOnTrack();
-    void SetAnimBool(const char* name, bool value);
+    // The animator parameters the hero sets, and where each was last found.
+    enum AnimBool { kGrounded, kJump, kDoubleJump, kBlocked, kAnimBools };
+    void SetAnimBool(AnimBool which, bool value);
     static void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool value);
     static SoundController* Sound();
     // The material of the skin the save has chosen, or null.
@@ -153,6 +156,7 @@ private:
     const void* achievementsStore_ = nullptr;
     uint64_t achievementsSeenAt_ = 0;
     uint32_t achievementsHeld_ = 0;
+    std::array<int, kAnimBools> animBoolHints_{-1, -1, -1, -1};
 };
 
 }  // namespace game

@@ -121,6 +121,29 @@ TEST_F(AnimatorTest, AnyStateTransitionsWinThenTheFirstWritten) {
     EXPECT_EQ(anim->currentState(), "Idle");
 }
 
+// A hint from another animator or a stale one never sets the wrong parameter.
+TEST_F(AnimatorTest, AHintedSetBoolSetsTheNamedParameterWhereverTheHintPoints) {
+    struct Case {
+        const char* name;
+        bool value;
+        int hint, hintAfter;
+    };
+    const Case cases[] = {
+        {"tired", true, -1, 2}, {"tired", false, 2, 2}, {"tired", true, 0, 2},
+        {"go", true, 99, 0},    {"grounded", false, 1, 1}, {"missing", true, 1, -1},
+    };
+    for (const Case& c : cases) {
+        const bool before[] = {anim->GetBool("go"), anim->GetBool("grounded"), anim->GetBool("tired")};
+        int hint = c.hint;
+        anim->SetBool(c.name, c.value, hint);
+        EXPECT_EQ(hint, c.hintAfter) << c.name << " from " << c.hint;
+        const char* names[] = {"go", "grounded", "tired"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(anim->GetBool(names[i]), std::string(names[i]) == c.name ? c.value : before[i])
+                << names[i] << " after " << c.name << " from " << c.hint;
+    }
+}
+
 TEST_F(AnimatorTest, AnExitTimeHoldsTheTransitionUntilItIsReached) {
     anim->SetBool("go", true);
     Frames(1);
