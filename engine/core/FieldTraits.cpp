@@ -141,6 +141,17 @@ glm::quat AngleAxis(float angle, const glm::vec3& axis) {
 
 glm::quat EulerDegrees(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
+    // A turn about Y or Z alone (most keyed and scripted ones): the products below give, bit for
+    // bit, its cosine and sine with +0 in the other places (the zero turns' signed zeros cancel
+    // to +0), as long as neither is zero.
+    if (r.x == 0.0f && (r.y == 0.0f) != (r.z == 0.0f)) {
+        const float half = (r.y == 0.0f ? r.z : r.y) * 0.5f;
+        if (std::isfinite(half)) {
+            const float c = std::cos(half);
+            const float s = std::sin(half);
+            if (c != 0.0f && s != 0.0f) return r.y == 0.0f ? glm::quat(c, 0.0f, 0.0f, s) : glm::quat(c, 0.0f, s, 0.0f);
+        }
+    }
     // Z first, then X, then Y.
     return AngleAxis(r.y, glm::vec3(0, 1, 0)) * AngleAxis(r.x, glm::vec3(1, 0, 0)) *
            AngleAxis(r.z, glm::vec3(0, 0, 1));

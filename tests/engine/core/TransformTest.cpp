@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using engine::SceneManager;
 
@@ -169,6 +170,27 @@ TEST_F(TransformTest, EulerDegreesIsBitForBitTheAxisAngleProduct) {
                                    glm::angleAxis(r.z, glm::vec3(0, 0, 1));
         const glm::quat got = engine::EulerDegrees(d);
         EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << d.x << " " << d.y << " " << d.z;
+    }
+    // Turns about one axis, the others zero of either sign, over angles of both signs, tiny,
+    // huge and not finite.
+    std::vector<float> angles = {tiny, 1e-30f, 1e-7f, 90.0f, 180.0f, 360.0f, 1e30f,
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (float a = 0.37f; a < 1000.0f; a += 1.37f) angles.push_back(a);
+    for (const float a : std::vector<float>(angles)) angles.push_back(-a);
+    for (const float a : angles) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int signs = 0; signs < 4; ++signs) {
+                glm::vec3 d(signs & 1 ? -0.0f : 0.0f);
+                d[(axis + 1) % 3] = signs & 2 ? -0.0f : 0.0f;
+                d[axis] = a;
+                const glm::vec3 r = glm::radians(d);
+                const glm::quat expected = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                                           glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+                const glm::quat got = engine::EulerDegrees(d);
+                ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << d.x << " " << d.y << " " << d.z;
+            }
+        }
     }
 }
 
