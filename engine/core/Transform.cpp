@@ -126,6 +126,11 @@ template <class T, class F>
 T Transform::Kept(uint8_t part, T WorldCache::*slot, F&& compute) const {
     if (!Cacheable()) return compute();
     WorldStamp();
+    return KeptPart(part, slot, compute);
+}
+
+template <class T, class F>
+T Transform::KeptPart(uint8_t part, T WorldCache::*slot, F&& compute) const {
     if (!(world_.have & part)) {
         world_.*slot = compute();
         world_.have |= part;
@@ -143,12 +148,27 @@ glm::mat4 Transform::worldToLocalMatrix() const {
     return Kept(WorldCache::kInverse, &WorldCache::inverse, [this] { return glm::inverse(localToWorldMatrix()); });
 }
 
+// The world parts of a transform with a parent, computed the same way kept or not.
+glm::vec3 Transform::WorldPosition() const {
+    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+glm::quat Transform::WorldRotation() const { return parent_->rotation() * localRotation_; }
+glm::vec3 Transform::WorldScale() const { return parent_->lossyScale() * localScale_; }
+
 glm::vec3 Transform::position() const {
     Refresh();
     if (!parent_) return localPosition_;
-    return Kept(WorldCache::kPosition, &WorldCache::position, [this] {
-        return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
-    });
+    return Kept(WorldCache::kPosition, &WorldCache::position, [this] { return WorldPosition(); });
+}
+
+Transform::Pose Transform::worldPose() const {
+    Refresh();
+    if (!parent_) return {localPosition_, localRotation_, localScale_};
+    if (!Cacheable()) return {WorldPosition(), WorldRotation(), WorldScale()};
+    WorldStamp();
+    return {KeptPart(WorldCache::kPosition, &WorldCache::position, [this] { return WorldPosition(); }),
+            KeptPart(WorldCache::kRotation, &WorldCache::rotation, [this] { return WorldRotation(); }),
+            KeptPart(WorldCache::kScale, &WorldCache::scale, [this] { return WorldScale(); })};
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -158,7 +178,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    return Kept(WorldCache::kRotation, &WorldCache::rotation, [this] { return parent_->rotation() * localRotation_; });
+    return Kept(WorldCache::kRotation, &WorldCache::rotation, [this] { return WorldRotation(); });
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -170,7 +190,7 @@ void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerDegrees(d)
 
 glm::vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return Kept(WorldCache::kScale, &WorldCache::scale, [this] { return parent_->lossyScale() * localScale_; });
+    return Kept(WorldCache::kScale, &WorldCache::scale, [this] { return WorldScale(); });
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }

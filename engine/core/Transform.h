@@ -43,6 +43,14 @@ public:
     void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
     void Rotate(const glm::vec3& eulerDegrees);
 
+    // position(), rotation() and lossyScale() at once, the chain checked once.
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    Pose worldPose() const;
+
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -145,6 +153,12 @@ private:
     glm::mat4 LocalMatrix() const;
     template <class T, class F>
     T Kept(uint8_t part, T WorldCache::*slot, F&& compute) const;
+    // Kept's lookup once the stamp is checked.
+    template <class T, class F>
+    T KeptPart(uint8_t part, T WorldCache::*slot, F&& compute) const;
+    glm::vec3 WorldPosition() const;
+    glm::quat WorldRotation() const;
+    glm::vec3 WorldScale() const;
     void AddWatchedBelow(int delta);
     void NoteWatchedChange();
 

@@ -34,11 +34,12 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
     : world_(world) {
     info_.body = &rb;
     const Transform& t = *rb.transform();
-    const glm::vec3 position = t.position();
-    const glm::quat rotation = t.rotation();
+    const Transform::Pose pose = t.worldPose();
+    const glm::vec3 position = pose.position;
+    const glm::quat rotation = pose.rotation;
     const glm::quat toLocal = glm::inverse(rotation);
     const btTransform objectPose = ToBt(position, rotation);
-    scale_ = t.lossyScale();
+    scale_ = pose.scale;
     kinematic_ = rb.isKinematic();
     constraints_ = rb.constraints();
     frozenPosition_ = position;
@@ -53,9 +54,10 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
     std::vector<std::unique_ptr<Follower>> triggers;
     for (Collider* c : colliders) {
         const Transform& ct = *c->transform();
-        const glm::vec3 s = ct.lossyScale();
-        const glm::quat cr = ct.rotation();
-        const glm::vec3 cp = ct.position() + cr * (c->center() * s);
+        const Transform::Pose cpose = ct.worldPose();
+        const glm::vec3 s = cpose.scale;
+        const glm::quat cr = cpose.rotation;
+        const glm::vec3 cp = cpose.position + cr * (c->center() * s);
         const btTransform local = ToBt(toLocal * (cp - position), toLocal * cr);
         parts_.push_back({c, RelativeVersion(ct, t), &ct != &t});
         auto shape = PhysicsWorld::BuildShape(c->Shape(s));
@@ -164,9 +166,10 @@ bool MovingBody::SyncFromTransform(Rigidbody& rb) {
     }
     const uint64_t v = t.version();
     if (v == version_) return true;
-    if (t.lossyScale() != scale_) return false;
-    const glm::vec3 position = t.position();
-    const glm::quat rotation = t.rotation();
+    const Transform::Pose pose = t.worldPose();
+    if (pose.scale != scale_) return false;
+    const glm::vec3 position = pose.position;
+    const glm::quat rotation = pose.rotation;
     const btTransform objectPose = ToBt(position, rotation);
     body_->setWorldTransform(objectPose * offset_);
     if (!kinematic_) {

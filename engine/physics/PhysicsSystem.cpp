@@ -284,13 +284,14 @@ void PhysicsSystem::SyncStatic(size_t& i, uint64_t bodiesAt) {
         RemoveStatic(s.collider().handle());
         return;
     }
-    if (s.Unchanged()) {
+    const uint64_t version = s.version();
+    if (s.Unchanged(version)) {
         ++i;
         return;
     }
     // A moved collider may have been put under a rigidbody: looked for once parents or
     // rigidbodies changed since it was last found under none.
-    if (s.Sync(*c, false) && s.bodilessAt != bodiesAt) {
+    if (s.Sync(*c, version) && s.bodilessAt != bodiesAt) {
         if (c->attachedRigidbody()) dirty_.push_back({c->handle(), false});
         else s.bodilessAt = bodiesAt;
     }

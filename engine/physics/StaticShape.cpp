@@ -24,39 +24,40 @@ StaticShape::~StaticShape() {
 }
 
 void StaticShape::Rebuild(Collider& collider) {
+    Rebuild(collider, collider.transform()->worldPose());
+}
+
+void StaticShape::Rebuild(Collider& collider, const Transform::Pose& pose) {
     if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
     info_.trigger = collider.isTrigger();
-    scale_ = collider.transform()->lossyScale();
+    scale_ = pose.scale;
     shape_ = PhysicsWorld::BuildShape(collider.Shape(scale_));
     object_->setCollisionShape(shape_.get());
     int flags = object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (info_.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object_->setCollisionFlags(flags);
-    Place(collider, collider.transform()->version());
+    Place(collider, pose, collider.transform()->version());
     object_->forceActivationState(ISLAND_SLEEPING);
     if (info_.trigger) world_.addCollisionObject(object_.get(), kStaticTriggerGroup, kStaticTriggerMask);
     else world_.addCollisionObject(object_.get(), kStaticGroup, kStaticMask);
 }
 
-bool StaticShape::Sync(Collider& collider, bool force) {
-    const Transform& t = *collider.transform();
-    const uint64_t version = t.version();
-    if (version == version_ && !force) return false;
-    if (t.lossyScale() != scale_) {
-        Rebuild(collider);
+bool StaticShape::Sync(Collider& collider, uint64_t version) {
+    if (version == version_) return false;
+    const Transform::Pose pose = collider.transform()->worldPose();
+    if (pose.scale != scale_) {
+        Rebuild(collider, pose);
         return true;
     }
-    Place(collider, version);
+    Place(collider, pose, version);
     world_.updateSingleAabb(object_.get());
     return true;
 }
 
-void StaticShape::Place(Collider& collider, uint64_t version) {
-    const Transform& t = *collider.transform();
-    const glm::quat r = t.rotation();
-    const glm::vec3 p = t.position() + r * (collider.center() * scale_);
-    object_->setWorldTransform(ToBt(p, r));
+void StaticShape::Place(Collider& collider, const Transform::Pose& pose, uint64_t version) {
+    const glm::vec3 p = pose.position + pose.rotation * (collider.center() * scale_);
+    object_->setWorldTransform(ToBt(p, pose.rotation));
     version_ = version;
 }
 

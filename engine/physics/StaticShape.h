@@ -26,10 +26,12 @@ public:
     StaticShape(const StaticShape&) = delete;
     StaticShape& operator=(const StaticShape&) = delete;
 
-    // The cheap test run every step: neither the transform nor an ancestor changed since Sync.
-    bool Unchanged() const { return transform_->version() == version_; }
-    // Follows the transform if it changed (or always, when `force`); true when it moved.
-    bool Sync(Collider& collider, bool force);
+    // The transform's version() as it stands: the cheap test run every step.
+    uint64_t version() const { return transform_->version(); }
+    // Neither the transform nor an ancestor changed since Sync (`version` from version()).
+    bool Unchanged(uint64_t version) const { return version == version_; }
+    // Follows the transform, whose version() is `version`, if it changed; true when it moved.
+    bool Sync(Collider& collider, uint64_t version);
     // The collider's shape parameters or trigger flag changed.
     void Rebuild(Collider& collider);
 
@@ -41,8 +43,9 @@ public:
     uint64_t bodilessAt = ~uint64_t{0};
 
 private:
-    // `version`: the transform's version() as it stands.
-    void Place(Collider& collider, uint64_t version);
+    void Rebuild(Collider& collider, const Transform::Pose& pose);
+    // `pose`: the transform's world pose, `version` its version(), as they stand.
+    void Place(Collider& collider, const Transform::Pose& pose, uint64_t version);
 
     btCollisionWorld& world_;
     const Transform* transform_;  // the collider's own, fixed for its object's life
