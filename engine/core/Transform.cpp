@@ -80,14 +80,36 @@ uint64_t Transform::Revalidate() const {
         std::memcmp(&w.localPosition, &localPosition_, sizeof localPosition_) != 0 ||
         std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) != 0 ||
         std::memcmp(&w.localScale, &localScale_, sizeof localScale_) != 0) {
+        uint64_t parentRotation = 0, parentScale = 0;
+        if (parent_ && parent_->cacheable_ == 1) {
+            parentRotation = parent_->world_.rotationStamp;
+            parentScale = parent_->world_.scaleStamp;
+        } else if (parent_) {
+            parentRotation = parentScale = parentStamp;  // fresh on every look
+        }
+        // Only moved: the kept rotation or scale still holds.
+        const bool sameChain = w.stamp && w.parent == parent_;
+        uint8_t kept = 0;
+        if (sameChain && w.parentRotationStamp == parentRotation &&
+            std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) == 0)
+            kept |= w.have & WorldCache::kRotation;
+        else
+            w.rotationStamp = ++lastStamp_;
+        if (sameChain && w.parentScaleStamp == parentScale &&
+            std::memcmp(&w.localScale, &localScale_, sizeof localScale_) == 0)
+            kept |= w.have & WorldCache::kScale;
+        else
+            w.scaleStamp = ++lastStamp_;
         w.stamp = ++lastStamp_;
         w.version = version_;
         w.parent = parent_;
         w.parentStamp = parentStamp;
+        w.parentRotationStamp = parentRotation;
+        w.parentScaleStamp = parentScale;
         w.localPosition = localPosition_;
         w.localRotation = localRotation_;
         w.localScale = localScale_;
-        w.have = 0;
+        w.have = kept;
     }
     w.wholeChain = !parent_ || parent_->world_.wholeChain;
     if (parent_ && !parent_->Cacheable()) w.wholeChain = false;

@@ -116,9 +116,14 @@ private:
     struct WorldCache {
         enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
         uint64_t stamp = 0;  // 0: nothing kept; else unique to one state of the inputs
+        // Unique to one state of the rotations / scales up the chain: a move keeps those parts.
+        uint64_t rotationStamp = 0;
+        uint64_t scaleStamp = 0;
         uint64_t version = 0;
         const Transform* parent = nullptr;
         uint64_t parentStamp = 0;
+        uint64_t parentRotationStamp = 0;
+        uint64_t parentScaleStamp = 0;
         uint64_t seenChanges = 0;
         uint64_t seenParents = 0;
         glm::vec3 localPosition{0.0f};

@@ -139,6 +139,8 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
         for (auto* g : {top, mid, leaf}) {
             SCOPED_TRACE(g->name);
             const engine::Transform& t = g->transform();
+            // First, so it works the parts out itself; the single queries then read what it kept.
+            const engine::Transform::Pose pose = t.worldPose();
             const glm::mat4 world = WorldFromScratch(t);
             EXPECT_EQ(t.localToWorldMatrix(), world);
             EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(world));
@@ -148,6 +150,9 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
             EXPECT_EQ(t.position(), position);
             EXPECT_EQ(t.rotation(), RotationFromScratch(t));
             EXPECT_EQ(t.lossyScale(), ScaleFromScratch(t));
+            EXPECT_EQ(pose.position, position);
+            EXPECT_EQ(pose.rotation, RotationFromScratch(t));
+            EXPECT_EQ(pose.scale, ScaleFromScratch(t));
         }
     }
 }
