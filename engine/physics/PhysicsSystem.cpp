@@ -212,6 +212,7 @@ void PhysicsSystem::AddStatic(Collider& c) {
     staticOf_[Key(c.handle())] = s.get();
     staticsAt_.emplace(s->transform(), s.get());
     statics_.push_back(std::move(s));
+    ++staticsChanges_;
 }
 
 void PhysicsSystem::RemoveStatic(Handle h) {
@@ -227,6 +228,7 @@ void PhysicsSystem::RemoveStatic(Handle h) {
             break;
         }
     EraseAt(statics_, i);
+    ++staticsChanges_;
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -258,21 +260,38 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::MovedStatics(const std::vector<Transform*>& changed, std::vector<size_t>& out) const {
     out.clear();
-    std::vector<const Transform*>& open = open_;
-    open.assign(changed.begin(), changed.end());
-    while (!open.empty()) {
-        const Transform* t = open.back();
-        open.pop_back();
-        if (t->watches() > 0) {
-            auto [from, to] = staticsAt_.equal_range(t);
-            for (auto at = from; at != to; ++at) out.push_back(at->second->index);
-        }
-        for (const auto& child : t->childrenStorage())
-            if (child->transform().watchedBelow() > 0) open.push_back(&child->transform());
+    for (const Transform* t : changed) {
+        const std::vector<size_t>& under = StaticsUnder(t);
+        out.insert(out.end(), under.begin(), under.end());
     }
     // Highest first: taken from the back.
     std::sort(out.begin(), out.end(), std::greater<>());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+const std::vector<size_t>& PhysicsSystem::StaticsUnder(const Transform* t) const {
+    // A new parent anywhere, or a static that came or went (indices move): walked afresh.
+    if (underAtParents_ != Transform::parentChanges || underAtStatics_ != staticsChanges_) {
+        under_.clear();
+        underAtParents_ = Transform::parentChanges;
+        underAtStatics_ = staticsChanges_;
+    }
+    auto [kept, fresh] = under_.try_emplace(t);
+    std::vector<size_t>& out = kept->second;
+    if (!fresh) return out;
+    std::vector<const Transform*>& open = open_;
+    open.assign(1, t);
+    while (!open.empty()) {
+        const Transform* at = open.back();
+        open.pop_back();
+        if (at->watches() > 0) {
+            auto [from, to] = staticsAt_.equal_range(at);
+            for (auto s = from; s != to; ++s) out.push_back(s->second->index);
+        }
+        for (const auto& child : at->childrenStorage())
+            if (child->transform().watchedBelow() > 0) open.push_back(&child->transform());
+    }
+    return out;
 }
 
 // One static of the pass: dropped when its collider vanished (the last takes slot i), else

@@ -72,6 +72,8 @@ private:
     void SyncTransforms();
     // Indices of the statics on or under the transforms that changed, in order.
     void MovedStatics(const std::vector<Transform*>& changed, std::vector<size_t>& out) const;
+    // Indices of the statics on or under `t`, kept until parents or the statics change.
+    const std::vector<size_t>& StaticsUnder(const Transform* t) const;
     void SyncStatic(size_t& i, uint64_t bodiesAt);
 
     std::unique_ptr<PhysicsWorld> world_;
@@ -80,7 +82,11 @@ private:
     std::unordered_multimap<const Transform*, StaticShape*> staticsAt_;
     std::vector<Transform*> changed_;
     std::vector<size_t> moved_;
-    mutable std::vector<const Transform*> open_;  // MovedStatics' walk, kept between calls
+    mutable std::vector<const Transform*> open_;  // StaticsUnder's walk, kept between calls
+    mutable std::unordered_map<const Transform*, std::vector<size_t>> under_;
+    mutable uint64_t underAtParents_ = ~uint64_t{0};  // Transform::parentChanges when under_ was begun
+    mutable uint64_t underAtStatics_ = 0;
+    uint64_t staticsChanges_ = 0;  // bumped whenever a static comes or goes
     std::vector<std::unique_ptr<MovingBody>> bodies_;
     std::unordered_map<uint64_t, MovingBody*> bodyOf_;
     // Collider -> the rigidbody whose body it is part of.

@@ -153,6 +153,23 @@ TEST_F(RaycastTest, ACastFindsAStaticWhereverTheLastChangeLeftIt) {
              wall.transform()->SetLocalPosition({6, 0, 0});
              wall.SetEnabled(true);
          }, 7.5f},
+        {"top moved again after mid took a collider of its own", [&cast](auto& top, auto& mid, auto&) {
+             top.transform().SetPosition({3, 0, 0});
+             EXPECT_TRUE(cast());
+             mid.template AddComponent<engine::BoxCollider>();
+             EXPECT_TRUE(cast());
+             top.transform().SetPosition({6, 0, 0});
+         }, 7.5f},
+        {"top moved again after a static root was put under it", [&cast](auto& top, auto&, auto&) {
+             auto* other = engine::SceneManager::Instance().CreateObject("other");
+             other->transform().SetPosition({20, 0, 0});
+             other->AddComponent<engine::BoxCollider>();
+             top.transform().SetPosition({3, 0, 0});
+             EXPECT_TRUE(cast());
+             other->transform().SetParent(&top.transform(), true);
+             EXPECT_TRUE(cast());
+             top.transform().SetPosition({-10, 0, 0});
+         }, 6.5f},
         {"switched off", [](auto&, auto&, auto& wall) { wall.SetEnabled(false); }, NAN},
         {"mid's object gone", [](auto&, auto& mid, auto&) { engine::Engine::Get().DestroyImmediate(&mid); }, NAN},
         {"moved while another world looked", [](auto&, auto&, auto& wall) {
