@@ -49,8 +49,10 @@ void Transform::NoteWatchedChange() {
     watchedChanges_.push_back(this);
 }
 
-bool Transform::TakeWatchedChanges(const void* reader, std::vector<Transform*>& out) {
-    const bool complete = reader == watchedReader_ && !watchedLost_;
+Transform::WatchedChanges Transform::TakeWatchedChanges(const void* reader, std::vector<Transform*>& out) {
+    const WatchedChanges result = reader != watchedReader_ ? WatchedChanges::kUnknown
+                                  : watchedLost_           ? WatchedChanges::kGone
+                                                           : WatchedChanges::kComplete;
     watchedReader_ = reader;
     watchedLost_ = false;
     out.clear();
@@ -60,7 +62,7 @@ bool Transform::TakeWatchedChanges(const void* reader, std::vector<Transform*>& 
         out.push_back(t);
     }
     watchedChanges_.clear();
-    return complete;
+    return result;
 }
 
 bool Transform::Cacheable() const {

@@ -97,9 +97,11 @@ public:
     // Watches on this transform and its descendants.
     int watchedBelow() const { return watchedBelow_; }
     // Moves into `out` every transform with a watched subtree that changed since the last call
-    // (gone ones left out). False when the list can't be trusted by `reader` (another reader took
-    // the last one, or a watched transform went): it must then check everything it watches.
-    static bool TakeWatchedChanges(const void* reader, std::vector<Transform*>& out);
+    // (gone ones left out). kGone: a watched transform went, so the reader must look for watchers
+    // it lost; kUnknown: another reader took the last list, so the reader must check everything
+    // it watches.
+    enum class WatchedChanges { kComplete, kGone, kUnknown };
+    static WatchedChanges TakeWatchedChanges(const void* reader, std::vector<Transform*>& out);
 
 protected:
     // Subclasses that derive the local position (RectTransform) refresh it here.

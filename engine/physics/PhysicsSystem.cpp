@@ -234,7 +234,14 @@ void PhysicsSystem::RemoveStatic(Handle h) {
 void PhysicsSystem::SyncTransforms() {
     // Switching off always reports (OnDisable), so only a vanished collider is checked here.
     const uint64_t bodiesAt = Transform::parentChanges + Rigidbody::switchCount;
-    if (Transform::TakeWatchedChanges(this, changed_)) {
+    using Changes = Transform::WatchedChanges;
+    const Changes changes = Transform::TakeWatchedChanges(this, changed_);
+    // Colliders that went reported it and are gone from the world; one that vanished without a
+    // word is dropped by the full pass.
+    const auto vanished = [this] {
+        return std::any_of(statics_.begin(), statics_.end(), [](const auto& s) { return !s->collider().Get(); });
+    };
+    if (changes == Changes::kComplete || (changes == Changes::kGone && !vanished())) {
         // Only the statics under what moved, in the order a full pass would meet them.
         MovedStatics(changed_, moved_);
         while (!moved_.empty()) {

@@ -172,6 +172,13 @@ TEST_F(RaycastTest, ACastFindsAStaticWhereverTheLastChangeLeftIt) {
          }, 6.5f},
         {"switched off", [](auto&, auto&, auto& wall) { wall.SetEnabled(false); }, NAN},
         {"mid's object gone", [](auto&, auto& mid, auto&) { engine::Engine::Get().DestroyImmediate(&mid); }, NAN},
+        {"mid's object gone, told only to a newer world", [this](auto&, auto& mid, auto&) {
+             {
+                 engine::PhysicsSystem newer;
+                 engine::Engine::Get().DestroyImmediate(&mid);
+             }
+             EXPECT_EQ(physics->objectCount(), 0);
+         }, NAN},
         {"moved while another world looked", [](auto&, auto&, auto& wall) {
              engine::PhysicsSystem second;
              second.Sync();
