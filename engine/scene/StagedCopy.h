@@ -34,6 +34,9 @@ public:
     bool complete() const { return failed_ || frames_.empty(); }
     // Objects built so far (tests, benchmarks).
     size_t built() const { return built_; }
+    // The copy's root once its first object is built, in no scene; to be read only, as it is
+    // placed as it stands.
+    GameObject* root() const { return root_; }
     // Finishes the copy and makes it the last child of `parent` (a root when null), then
     // activates it. False when it cannot stand in for Instantiate; else `root` is what
     // Instantiate would have returned.

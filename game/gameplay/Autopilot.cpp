@@ -14,6 +14,7 @@
 #include "game/gameplay/PlayerChaser.h"
 #include "game/gameplay/PlayerController.h"
 #include "game/gameplay/PlayerInputController.h"
+#include "game/gameplay/SpawnPlatforms.h"
 #include "game/shell/GameOptions.h"
 
 #include <algorithm>
@@ -90,6 +91,13 @@ void Autopilot::OnSceneLoaded(const std::string&) {
     GameObject* player = GameObject::Find("Player");
     if (!player || !player->GetComponent<PlayerController>() || player->GetComponent<Autopilot>()) return;
     player->AddComponent<Autopilot>();
+}
+
+void Autopilot::Awake() {
+    // Added as the stage loads, it walks the stage and the pieces built ahead then: the first
+    // running step walks only what changed since.
+    WalkCopiesAhead();
+    WalkScene();
 }
 
 PlayerController* Autopilot::Hero() const { return gameObject()->GetComponent<PlayerController>(); }
@@ -219,6 +227,19 @@ void Autopilot::WalkScene() {
             if (it->second.seenAt + kForgetAfter < walks_) spareSegments_.Forget(segments_, it);
             it = next;
         }
+}
+
+void Autopilot::WalkCopiesAhead() {
+    const size_t taggedFrom = found_.size(), boxesFrom = boxes_.size();
+    engine::SceneManager::Instance().VisitAll([&](GameObject& g) {
+        const auto* spawner = g.GetComponent<SpawnPlatforms>();
+        if (!spawner) return;
+        int depth = 1;
+        for (const engine::Transform* p = g.transform().parent(); p; p = p->parent()) ++depth;
+        for (GameObject* root : spawner->copiesBuiltAhead()) Gather(*root, depth);
+    });
+    found_.resize(taggedFrom);
+    boxes_.resize(boxesFrom);
 }
 
 Autopilot::Segment& Autopilot::SegmentOf(const GameObject& g) {

@@ -59,6 +59,7 @@ public:
     Autopilot();
     static void Reflect(engine::TypeBuilder<Autopilot>& t);
 
+    void Awake() override;
     void FixedUpdate() override;
     void Update() override;
 
@@ -254,6 +255,9 @@ private:
     // and of their children that did not change give what they gave last time.
     void WalkScene();
     void Gather(engine::GameObject& g, int depth);
+    // Walks the spawners' copies built ahead as they will stand once placed, so that the walk
+    // after a placement finds them walked.
+    void WalkCopiesAhead();
 
     // What the last walk found, in its order: the active deadly-tagged objects, and every box
     // collider of an active object (layer, enabled and trigger are looked at when used).

@@ -226,6 +226,13 @@ size_t SpawnPlatforms::builtAhead() const {
     return next ? next->built() : 0;
 }
 
+std::vector<GameObject*> SpawnPlatforms::copiesBuiltAhead() const {
+    std::vector<GameObject*> roots;
+    for (const auto& copy : ready_)
+        if (copy->complete() && copy->root()) roots.push_back(copy->root());
+    return roots;
+}
+
 void SpawnPlatforms::OnDestroy() {
     ready_.clear();
     for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);

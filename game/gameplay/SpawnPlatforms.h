@@ -64,6 +64,9 @@ public:
 
     // Scene objects of the next piece's copy built so far, ahead of its placement (tests, benchmarks).
     size_t builtAhead() const;
+    // The roots of the copies built ahead in full, in no scene; one placed becomes a child of
+    // this object as it stands.
+    std::vector<engine::GameObject*> copiesBuiltAhead() const;
 
 private:
     void GenerateLevel();

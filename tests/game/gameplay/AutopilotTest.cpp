@@ -1,5 +1,7 @@
 #include "RunFixture.h"
+#include "TrackFixture.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "game/gameplay/Autopilot.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -15,6 +17,7 @@ namespace {
 using engine::GameObject;
 using game::Autopilot;
 using game::PlayerController;
+using game::SpawnPlatforms;
 
 class AutopilotTest : public RunFixture {
 protected:
@@ -148,6 +151,72 @@ TEST_F(AutopilotTest, AWallThatChangesBetweenTwoLooksIsSeenAsItIsNow) {
         Steps(3);
         ASSERT_GT(autopilot->Simulate(Autopilot::Plan{}).blockedSteps, 0);
         c.change(*wall, *holder);
+        EXPECT_EQ(autopilot->Simulate(Autopilot::Plan{}).blockedSteps > 0, c.blocked);
+    }
+}
+
+// A part that switches its object off as it wakes, as a piece's part may once placed.
+class OffOnWake : public engine::Component {
+public:
+    void Awake() override { gameObject()->SetActive(false); }
+};
+
+class AutopilotAheadTest : public TrackFixture {
+protected:
+    void SetUp() override {
+        TrackFixture::SetUp();
+        engine::TypeRegistry::Instance().Register<OffOnWake>("OffOnWake");
+        // A piece with a wall across his way at its own x.
+        const auto walled = [](const std::string& name, const std::string& wallParts) {
+            return std::pair<std::string, std::string>{
+                "Pieces/" + name + ".json",
+                R"({"name": ")" + name + R"(", "components": [{"type": "PrefabSize", "length": 5}], "children": [
+                    {"name": "Wall", "layer": )" + std::to_string(kGroundLayer) + R"(, "transform": {"position": [0, 0.6, 0]},
+                     "components": [{"type": "BoxCollider", "size": [1, 1.2, 4]})" + wallParts + "]}]}"};
+        };
+        UseAssets({walled("Walled", ""), walled("Waking", R"(, {"type": "OffOnWake"})")});
+    }
+    // A spawner loaded with its scene (its copies are built as it wakes) that places `piece` 8
+    // ahead of the hero in its first step.
+    static SpawnPlatforms* LoadSpawner(const std::string& piece) {
+        const std::string ref = R"({"template": "Pieces/)" + piece + R"("})";
+        const auto built = engine::SceneManager::Instance().BuildFromJson(
+            R"({"name": "TrackSpawner", "components": [{"type": "SpawnPlatforms", "first": )" + ref + ", \"second\": " + ref +
+                R"(, "levelPieces": [)" + ref + R"(], "activePartsNumber": 1, "nextPosition": [8, 0, 0]}]})",
+            "spawner", nullptr);
+        return built.size() == 1 ? built.front()->GetComponent<SpawnPlatforms>() : nullptr;
+    }
+};
+
+TEST_F(AutopilotAheadTest, APieceWalkedWhileBuiltAheadIsSeenAsItStandsOncePlaced) {
+    struct Case {
+        std::string name;
+        std::string piece;
+        std::function<void(GameObject& copy)> whileWaiting;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"as it was built", "Walled", nullptr, true},
+        {"its wall switched off as it wakes", "Waking", nullptr, false},
+        {"its wall switched off while it waited",
+         "Walled", [](GameObject& copy) { copy.transform().GetChild(0)->gameObject()->SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        store->SetInt("tutorial", 1);
+        StartGame(1);
+        Floor(-5.0f, 300.0f);
+        PlayerController* hero = MakeHero({0, 0, 0});
+        SpawnPlatforms* spawner = LoadSpawner(c.piece);
+        ASSERT_NE(spawner, nullptr);
+        const std::vector<GameObject*> ahead = spawner->copiesBuiltAhead();
+        ASSERT_FALSE(ahead.empty());
+        // The autopilot walks the stage and the copies as it joins.
+        auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+        if (c.whileWaiting) c.whileWaiting(*ahead.front());
+        Steps(3);
+        ASSERT_EQ(spawner->activePartCount, 1);
         EXPECT_EQ(autopilot->Simulate(Autopilot::Plan{}).blockedSteps > 0, c.blocked);
     }
 }
