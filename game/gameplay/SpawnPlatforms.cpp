@@ -140,6 +140,7 @@ void SpawnPlatforms::Start() {
 
     piecesQueue.push_back(first);
     piecesQueue.push_back(second);
+    allBuilt_ = false;
     // Templates set after Awake are prepared here.
     PrepareTemplates();
     levelstarted = true;
@@ -192,6 +193,10 @@ void SpawnPlatforms::Prepare(const engine::TemplateRef& piece) {
 }
 
 void SpawnPlatforms::BuildAhead() {
+    // Nothing to build until a copy is taken or the queue moves. A list changed from outside
+    // in place at most costs a placement its copy built ahead: it is then built as it goes.
+    if (allBuilt_ && allBuiltSizes_ == std::pair{piecesQueue.size(), levelPieces.size()}) return;
+    allBuilt_ = false;
     // The next piece first, then the one after it (both drawn already), then a copy of every
     // template, so that whichever is drawn is ready.
     const auto wanted = [this](const std::string& path) {
@@ -206,6 +211,8 @@ void SpawnPlatforms::BuildAhead() {
         if (wanted(piece.path)) return;
     for (const engine::TemplateRef& piece : levelPieces)
         if (wanted(piece.path)) return;
+    allBuilt_ = true;
+    allBuiltSizes_ = {piecesQueue.size(), levelPieces.size()};
 }
 
 engine::StagedCopy* SpawnPlatforms::ReadyCopy(const std::string& path) const {
@@ -218,6 +225,7 @@ std::unique_ptr<engine::StagedCopy> SpawnPlatforms::TakeReady(const std::string&
     if (it == ready_.end()) return nullptr;
     std::unique_ptr<engine::StagedCopy> copy = std::move(*it);
     ready_.erase(it);
+    allBuilt_ = false;
     return copy;
 }
 
@@ -235,6 +243,7 @@ std::vector<GameObject*> SpawnPlatforms::copiesBuiltAhead() const {
 
 void SpawnPlatforms::OnDestroy() {
     ready_.clear();
+    allBuilt_ = false;
     for (const std::string& path : pinned_) engine::SceneLoader::UnpinTemplate(path);
     pinned_.clear();
 }
@@ -244,6 +253,7 @@ void SpawnPlatforms::GenerateLevel() {
 
     const engine::TemplateRef piece = piecesQueue.front();
     piecesQueue.erase(piecesQueue.begin());
+    allBuilt_ = false;
     // A missing or broken template is logged by the loader; the track goes on without it.
     GameObject* copy = nullptr;
     const std::unique_ptr<engine::StagedCopy> ahead = TakeReady(piece.path);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -92,6 +93,10 @@ private:
     // Copies built ahead, out of sight, at most one a template but for first and second; each
     // placement takes the one of its template.
     std::vector<std::unique_ptr<engine::StagedCopy>> ready_;
+    // Set when BuildAhead found a finished copy for every piece it looks at, with the sizes of
+    // the queue and of levelPieces then; cleared when a copy is taken or the queue moves.
+    bool allBuilt_ = false;
+    std::pair<size_t, size_t> allBuiltSizes_{0, 0};
 };
 
 }  // namespace game
