@@ -211,7 +211,8 @@ std::unique_ptr<GameObject> SceneManager::ReleaseRoot(GameObject* obj) {
 }
 
 namespace {
-GameObject* FindIn(GameObject& g, const std::function<bool(GameObject&)>& pred, bool activeOnly) {
+template <class Pred>
+GameObject* FindIn(GameObject& g, const Pred& pred, bool activeOnly) {
     if (g.isBeingDestroyed()) return nullptr;
     if (activeOnly && !g.activeSelf()) return nullptr;
     if (pred(g)) return &g;
