@@ -94,10 +94,21 @@ void Autopilot::OnSceneLoaded(const std::string&) {
 }
 
 void Autopilot::Awake() {
-    // Added as the stage loads, it walks the stage and the pieces built ahead then: the first
-    // running step walks only what changed since.
+    // Added as the stage loads, it walks the stage and the pieces built ahead then, and makes
+    // room for its plans' tracks: the first running step walks only what changed since and
+    // plays its first plan without growing them.
     WalkCopiesAhead();
     WalkScene();
+    const size_t steps = static_cast<size_t>(std::max(horizonSteps, 0)) + 1;
+    for (Track* t : {&lastTrack_, &scratchTrack_}) {
+        t->steps.reserve(steps);
+        t->after.reserve(steps);
+    }
+    for (Track& t : tracks_) {
+        t.steps.reserve(steps);
+        t.after.reserve(steps);
+    }
+    foreseen_.reserve(steps);
 }
 
 PlayerController* Autopilot::Hero() const { return gameObject()->GetComponent<PlayerController>(); }
