@@ -17,9 +17,11 @@ namespace {
 constexpr float kStepSlack = 1e-5f;
 }  // namespace
 
-Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
+Engine::Engine() {
+    // About a stage's worth of starts, a load's and a first frame's.
+    constexpr size_t kStarts = 1024;
+    starts_.reserve(kStarts);
+    startBatch_.reserve(kStarts);
 }
 
 Engine::~Engine() { ClearLists(); }
@@ -139,9 +141,8 @@ void Engine::RunEndOfFrame() {
 }
 
 void Engine::RunStarts() {
-    std::vector<Ref<Component>> batch;
-    batch.swap(starts_);
-    for (auto& ref : batch) {
+    startBatch_.swap(starts_);
+    for (auto& ref : startBatch_) {
         Component* c = ref.Get();
         if (!c) continue;
         c->startQueued_ = false;
@@ -150,9 +151,7 @@ void Engine::RunStarts() {
         if (c->enableCalled_) List(c);
         c->Start();
     }
-    // The next batch reuses this one's room.
-    batch.clear();
-    if (starts_.empty()) starts_.swap(batch);
+    startBatch_.clear();
 }
 
 void Engine::RunFixed() {

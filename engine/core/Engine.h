@@ -20,8 +20,12 @@ class System;
 // 6. LateUpdate; 7. render; 8. end-of-frame routines, the destroy queue, a requested scene load.
 class Engine {
 public:
-    static Engine& Get();
-    Engine() = default;
+    // Inline: components call it in every activation and start.
+    static Engine& Get() {
+        static Engine engine;
+        return engine;
+    }
+    Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -99,6 +103,9 @@ private:
 
     std::vector<System*> systems_;
     std::vector<Ref<Component>> starts_;
+    // The batch RunStarts works through; it and the queue trade their room, so that starts
+    // queued during a batch (a stage's first pieces) need no allocation either.
+    std::vector<Ref<Component>> startBatch_;
     // The step bits of Component::unusedSteps_.
     static constexpr unsigned kUpdate = 1, kFixed = 2, kLate = 4;
     StepList updates_{kUpdate}, fixedUpdates_{kFixed}, lateUpdates_{kLate};
