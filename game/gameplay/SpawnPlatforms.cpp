@@ -148,8 +148,12 @@ void SpawnPlatforms::Start() {
 
 void SpawnPlatforms::PrepareTemplates() {
     // Parsed and measured once and kept parsed while the track runs, so that no track frame
-    // reads a template file.
-    firstTemplateX_ = ReadPiece(first.path).x;
+    // reads a template file. Pinned, `first` measures the same until it is set to another.
+    if (!firstMeasured_ || first.path != measuredFirst_) {
+        firstTemplateX_ = ReadPiece(first.path).x;
+        measuredFirst_ = first.path;
+        firstMeasured_ = true;
+    }
     for (const engine::TemplateRef* piece : {&first, &second}) Prepare(*piece);
     for (const engine::TemplateRef& piece : levelPieces) Prepare(piece);
 }

@@ -84,8 +84,10 @@ private:
     // Builds part of a copy out of sight, so that placing it costs less.
     void BuildAhead();
 
-    // Local x of the template `first`, measured until the first removal.
+    // Local x of the template `first`, measured until the first removal, and its path.
     float firstTemplateX_ = 0.0f;
+    std::string measuredFirst_;
+    bool firstMeasured_ = false;
     bool removedOnce_ = false;
     bool noPiecesLogged_ = false;
     std::map<std::string, int32_t> pieceInfo_;
