@@ -324,6 +324,8 @@ void Autopilot::CollectSolids(float z, float fromX, float toX, uint32_t mask) {
             const float reachY = std::abs(s.axis.y) * s.half.x + std::abs(s.axis.x) * s.half.y;
             s.minY = s.centre.y - reachY;
             s.maxY = s.centre.y + reachY;
+            s.lowY = s.minY - kRejectMargin;
+            s.highY = s.maxY + kRejectMargin;
             if (s.maxX < fromX || s.minX > toX) continue;
             s.aligned = s.axis.x == 1.0f && s.axis.y == 0.0f;
             solids_.push_back(s);
@@ -348,20 +350,26 @@ bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
     const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
     const float low = std::min(a.y, b.y), high = std::max(a.y, b.y);
     float best = 2.0f;
-    glm::vec2 bestNormal{0.0f};
+    // The face the nearest entry goes through, as the box, its axis (-1 for a start inside) and
+    // whether it faces back along that axis: its normal is only worked out for the one hit.
+    uint32_t bestSolid = 0;
+    int bestAxis = -1;
+    bool bestBack = false;
     for (const uint32_t n : near_) {
         const Solid& s = solids_[n];
         if (s.minX > hi) break;
         if (s.maxX < lo) continue;
-        // Clear of its height span by more than any rounding: a miss.
-        if (high < s.minY - kRejectMargin || low > s.maxY + kRejectMargin) continue;
-        const glm::vec2 side{-s.axis.y, s.axis.x};
+        if (high < s.lowY || low > s.highY) continue;
         const glm::vec2 da = a - s.centre, db = b - s.centre;
-        // In an aligned box's frame the dot products with its axes are the coordinates as they are.
-        const glm::vec2 la = s.aligned ? da : glm::vec2{glm::dot(da, s.axis), glm::dot(da, side)};
-        const glm::vec2 d = (s.aligned ? db : glm::vec2{glm::dot(db, s.axis), glm::dot(db, side)}) - la;
+        glm::vec2 la = da, d = db - da;
+        if (!s.aligned) {
+            // In an aligned box's frame the dot products with its axes are the coordinates as they are.
+            const glm::vec2 side{-s.axis.y, s.axis.x};
+            la = {glm::dot(da, s.axis), glm::dot(da, side)};
+            d = glm::vec2{glm::dot(db, s.axis), glm::dot(db, side)} - la;
+        }
         float t0 = 0.0f, t1 = 1.0f;
-        glm::vec2 normal{0.0f};
+        int axis = -1;
         bool miss = false;
         for (int i = 0; i < 2 && !miss; ++i) {
             if (std::abs(d[i]) < 1e-7f) {
@@ -372,21 +380,26 @@ bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
             if (e > f) std::swap(e, f);
             if (e > t0) {
                 t0 = e;
-                normal = (i == 0 ? s.axis : side) * (d[i] > 0.0f ? -1.0f : 1.0f);
+                axis = i;
             }
             t1 = std::min(t1, f);
             miss = t0 > t1;
         }
         if (!miss && t0 < best) {
-            best = t0;
-            bestNormal = normal;
             if (!hit) return true;
+            best = t0;
+            bestSolid = n;
+            bestAxis = axis;
+            bestBack = axis >= 0 && d[axis] > 0.0f;
         }
     }
     if (best > 1.0f) return false;
-    if (hit) {
-        hit->point = a + (b - a) * best;
-        hit->normal = bestNormal;
+    hit->point = a + (b - a) * best;
+    hit->normal = glm::vec2{0.0f};
+    if (bestAxis >= 0) {
+        const Solid& s = solids_[bestSolid];
+        const glm::vec2 side{-s.axis.y, s.axis.x};
+        hit->normal = (bestAxis == 0 ? s.axis : side) * (bestBack ? -1.0f : 1.0f);
     }
     return true;
 }
@@ -451,8 +464,12 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
     // The first step from which the hero runs with a jump in hand and no tap left to make.
     int freeFrom = -1;
     const int lastTap = std::max(plan.firstTap, plan.secondTap);
-    // Costs only grow: once even a landing cannot lift this plan to `cutoff`, it stops.
+    // Costs only grow: once even a landing cannot lift this plan to `cutoff`, it stops. They are
+    // only worked out again once something they count moved.
+    bool costsMoved = true;
     const auto cutShort = [&] {
+        if (!costsMoved) return false;
+        costsMoved = false;
         if (kAliveScore + kLandedScore - Costs(o) >= cutoff) return false;
         o.score = kAliveScore + kLandedScore - Costs(o);
         if (record) {
@@ -510,8 +527,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             nearHigh = std::numeric_limits<float>::lowest();
             nearEnd = std::numeric_limits<float>::max();
             for (const uint32_t i : near_) {
-                nearLow = std::min(nearLow, solids_[i].minY - kRejectMargin);
-                nearHigh = std::max(nearHigh, solids_[i].maxY + kRejectMargin);
+                nearLow = std::min(nearLow, solids_[i].lowY);
+                nearHigh = std::max(nearHigh, solids_[i].highY);
                 nearEnd = std::min(nearEnd, solids_[i].maxX);
             }
         }
@@ -529,6 +546,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         bool stopped = blocked;
         if (m.control && (k == plan.firstTap || k == plan.secondTap)) {
             ++o.taps;
+            costsMoved = true;
             if (!jumpActive) {
                 jumpActive = true;
                 v.y += m.jumpDv;
@@ -546,6 +564,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             if (m.maxRise <= 0.0f || v.y < m.maxRise)
                 v.y += m.ceiling > 0.0f ? m.burnDv * std::clamp(1.0f - (p.y - groundY) / m.ceiling, 0.0f, 1.0f) : m.burnDv;
             ++o.burnSteps;
+            costsMoved = true;
         }
         if (freeFrom < 0 && k > lastTap && !jumpActive) freeFrom = k;
 
@@ -592,7 +611,10 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
         p = next;
         if (path) path->push_back({p, v, fuel, groundY, jumpActive, doubleJumpActive});
         if (record) record->after.push_back({p, v, fuel, groundY, jumpActive, doubleJumpActive});
-        if (stopped) ++o.blockedSteps;
+        if (stopped) {
+            ++o.blockedSteps;
+            costsMoved = true;
+        }
         if (!onSurface) airborne = true;
         else if (airborne && k > lastTap) o.landed = true;
 
@@ -603,6 +625,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             const float front = m.chaserFront + m.chaserSpeed * m.dt * static_cast<float>(k + 1);
             if (front >= hero.min.x && hero.min.y < m.chaserTop && hero.max.y > m.chaserBottom) dead = true;
         }
+        const float clearance = o.clearance;
         for (const Box& d : deadly_) {
             const float gx = std::max(d.min.x - hero.max.x, hero.min.x - d.max.x);
             const float gy = std::max(d.min.y - hero.max.y, hero.min.y - d.max.y);
@@ -610,6 +633,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::ve
             if (gap < 0.0f) dead = true;
             o.clearance = std::min(o.clearance, gap);
         }
+        // A near miss costs only once nearer than 1.
+        costsMoved = costsMoved || (o.clearance < clearance && o.clearance < 1.0f);
         if (o.troubleStep < 0 && (stopped || dead || o.clearance < 0.5f)) o.troubleStep = k;
         if (dead) {
             o.dead = true;

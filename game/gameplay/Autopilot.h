@@ -112,6 +112,10 @@ private:
         float maxX;
         float minY;
         float maxY;
+        // The height span widened by more than any rounding of the slab test: a cast clear of it
+        // misses the box.
+        float lowY;
+        float highY;
         // Its axis is exactly the x axis: the box's own frame is the slice's.
         bool aligned;
     };
