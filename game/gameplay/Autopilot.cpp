@@ -443,8 +443,10 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan) {
     return Simulate(plan, m);
 }
 
-Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& m, std::vector<State>* path, float cutoff,
+Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std::vector<State>* path, float cutoff,
                                        const Step* start, int startStep, Track* record) const {
+    // A copy the steps' records cannot overwrite: its numbers stay at hand through the loop.
+    const Model m = model;
     Outcome o;
     // The height span of the boxes near him, widened as Cast widens each box's: a cast clear of
     // it misses them all.
