@@ -77,6 +77,10 @@ uint64_t Transform::CheckWorld() const {
 
 uint64_t Transform::Revalidate() const {
     WorldCache& w = world_;
+    if (KeptPoseHolds()) {
+        w.seenChanges = changeCount;
+        return w.stamp;
+    }
     const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
     if (!w.stamp || w.version != version_ || w.parent != parent_ || w.parentStamp != parentStamp ||
         std::memcmp(&w.localPosition, &localPosition_, sizeof localPosition_) != 0 ||
@@ -118,6 +122,17 @@ uint64_t Transform::Revalidate() const {
     w.seenChanges = changeCount;
     w.seenParents = parentChanges;
     return w.stamp;
+}
+
+bool Transform::KeptPoseHolds() const {
+    // Every write of a kept transform's local values marks it changed, so a chain of kept
+    // poses none of which changed since the last look, under the same parents, still holds.
+    const WorldCache& w = world_;
+    if (cacheable_ != 1 || !w.stamp || !w.wholeChain || w.seenParents != parentChanges) return false;
+    if (w.seenChanges == changeCount) return true;
+    const Transform* t = this;
+    while (t && t->changedAt_ <= w.seenChanges) t = t->parent_;
+    return !t;
 }
 
 const glm::vec3& Transform::localPosition() const {
@@ -338,7 +353,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::MarkChanged() {
     ++version_;
-    ++changeCount;
+    changedAt_ = ++changeCount;
     NoteWatchedChange();
 }
 

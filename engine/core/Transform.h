@@ -76,6 +76,8 @@ public:
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);
     void SetParentPointer(Transform* p);
+    // The scene loader wrote the local values straight into the fields.
+    void NoteFieldsWritten() { MarkChanged(); }
 
     // Bumped on every change of this transform or an ancestor.
     // Bumped whenever any transform changes or goes: lets a system skip its scan when nothing moved.
@@ -153,6 +155,8 @@ private:
     uint64_t CheckWorld() const;
     // WorldStamp's slow path: compares with the parent's stamp and the local values.
     uint64_t Revalidate() const;
+    // The kept pose is still that of the chain as it is, known without asking the ancestors.
+    bool KeptPoseHolds() const;
     // Only a subclass's RefreshLocal does anything.
     void Refresh() const {
         if (cacheable_ != 1) RefreshLocal();
@@ -172,6 +176,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     uint64_t version_ = 0;
+    // changeCount just after this transform's latest change.
+    uint64_t changedAt_ = 0;
     mutable WorldCache world_;
     mutable int8_t cacheable_ = -1;
     int watches_ = 0;

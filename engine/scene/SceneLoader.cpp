@@ -152,6 +152,11 @@ uint64_t& SceneLoader::preparedCopies() {
 }
 
 namespace {
+// A transform's field written here is a change of it, as through its setters.
+void NoteWrite(Component& c) {
+    if (Transform* t = c.transform(); t && t == &c) t->NoteFieldsWritten();
+}
+
 // The member `key` of an object, or nullptr.
 const nlohmann::json* Member(const nlohmann::json& j, const char* key) {
     if (!j.is_object()) return nullptr;
@@ -400,6 +405,7 @@ void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepar
         } else {
             try {
                 f->read(c, *w.value, *this);
+                NoteWrite(c);
             } catch (const nlohmann::json::exception& e) {
                 Fail(e.what());
             }
@@ -650,6 +656,7 @@ void SceneLoader::ApplyComponentFields(Component& c, const nlohmann::json& field
         } else {
             try {
                 f->read(c, value, *this);
+                NoteWrite(c);
             } catch (const nlohmann::json::exception& e) {
                 Fail(e.what());
             }

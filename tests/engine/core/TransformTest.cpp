@@ -109,6 +109,7 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
 
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"nothing", [] {}},
+        {"only an unrelated root moved", [&] { other->transform().SetLocalPosition({-4, 1.5f, 2}); }},
         {"top moved", [&] { top->transform().SetLocalPosition({7.1f, 0.2f, -0.3f}); }},
         {"top turned", [&] { top->transform().SetLocalEulerAngles({0, 33, 0}); }},
         {"top scaled", [&] { top->transform().SetLocalScale({1.5f, 0.75f, 2.0f}); }},
