@@ -82,10 +82,10 @@ uint64_t Transform::Revalidate() const {
         return w.stamp;
     }
     const uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
-    if (!w.stamp || w.version != version_ || w.parent != parent_ || w.parentStamp != parentStamp ||
-        std::memcmp(&w.localPosition, &localPosition_, sizeof localPosition_) != 0 ||
-        std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) != 0 ||
-        std::memcmp(&w.localScale, &localScale_, sizeof localScale_) != 0) {
+    const bool sameChain = w.stamp && w.parent == parent_;
+    // The loader and every setter mark their writes: the same version, the same local values.
+    const bool sameLocal = sameChain && w.version == version_;
+    if (!sameLocal || w.parentStamp != parentStamp) {
         uint64_t parentRotation = 0, parentScale = 0;
         if (parent_ && parent_->cacheable_ == 1) {
             parentRotation = parent_->world_.rotationStamp;
@@ -94,15 +94,14 @@ uint64_t Transform::Revalidate() const {
             parentRotation = parentScale = parentStamp;  // fresh on every look
         }
         // Only moved: the kept rotation or scale still holds.
-        const bool sameChain = w.stamp && w.parent == parent_;
         uint8_t kept = 0;
         if (sameChain && w.parentRotationStamp == parentRotation &&
-            std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) == 0)
+            (sameLocal || std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) == 0))
             kept |= w.have & WorldCache::kRotation;
         else
             w.rotationStamp = ++lastStamp_;
         if (sameChain && w.parentScaleStamp == parentScale &&
-            std::memcmp(&w.localScale, &localScale_, sizeof localScale_) == 0)
+            (sameLocal || std::memcmp(&w.localScale, &localScale_, sizeof localScale_) == 0))
             kept |= w.have & WorldCache::kScale;
         else
             w.scaleStamp = ++lastStamp_;
@@ -112,9 +111,10 @@ uint64_t Transform::Revalidate() const {
         w.parentStamp = parentStamp;
         w.parentRotationStamp = parentRotation;
         w.parentScaleStamp = parentScale;
-        w.localPosition = localPosition_;
-        w.localRotation = localRotation_;
-        w.localScale = localScale_;
+        if (!sameLocal) {
+            w.localRotation = localRotation_;
+            w.localScale = localScale_;
+        }
         w.have = kept;
     }
     w.wholeChain = !parent_ || parent_->world_.wholeChain;

@@ -115,8 +115,8 @@ protected:
     glm::vec3 localScale_{1.0f};
 
 private:
-    // The world pose, kept while this transform's local values, its parent and the parent's own
-    // cache stay as they were. Each part is computed on first use exactly as without a cache.
+    // The world pose, kept while this transform's version (bumped by every write of its local
+    // values), its parent and the parent's own cache stay as they were. Each part is computed on first use exactly as without a cache.
     struct WorldCache {
         enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
         uint64_t stamp = 0;  // 0: nothing kept; else unique to one state of the inputs
@@ -130,7 +130,7 @@ private:
         uint64_t parentScaleStamp = 0;
         uint64_t seenChanges = 0;
         uint64_t seenParents = 0;
-        glm::vec3 localPosition{0.0f};
+        // The local rotation and scale it was worked out from: a move keeps their world parts.
         glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 localScale{1.0f};
         uint8_t have = 0;
@@ -153,7 +153,7 @@ private:
     }
     // WorldStamp for a transform not yet known to be cacheable.
     uint64_t CheckWorld() const;
-    // WorldStamp's slow path: compares with the parent's stamp and the local values.
+    // WorldStamp's slow path: compares with the parent's stamp and the version.
     uint64_t Revalidate() const;
     // The kept pose is still that of the chain as it is, known without asking the ancestors.
     bool KeptPoseHolds() const;
