@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,13 @@ void Object::GiveHandle() {
     }
     t.slots[slot].target = this;
     handle_ = {slot, t.slots[slot].gen};
+}
+
+void Object::ReserveHandles(size_t count) {
+    auto& t = Table();
+    if (count <= t.free.size()) return;
+    const size_t need = t.slots.size() + (count - t.free.size());
+    if (need > t.slots.capacity()) t.slots.reserve(std::max(need, 2 * t.slots.capacity()));
 }
 
 Object::~Object() {

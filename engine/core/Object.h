@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     // have taken, so objects built ahead get the same handles as if made at that moment.
     static void HoldHandles(std::vector<Object*>* list) { detail::heldHandles = list; }
     void GiveHandle();
+    // Makes room for `count` more handles now, so that giving them later grows no table.
+    static void ReserveHandles(std::size_t count);
 
     // Inline: every Ref dereference comes through here.
     static Object* Resolve(Handle h) {

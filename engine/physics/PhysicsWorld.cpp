@@ -83,26 +83,43 @@ bool PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t 
     return true;
 }
 
-std::unique_ptr<btCollisionShape> PhysicsWorld::BuildShape(const ColliderShape& s) {
+namespace {
+
+// `make.template operator()<T>(args...)` makes a T and returns it as a btCollisionShape*.
+template <class Make>
+btCollisionShape* MakeShape(const ColliderShape& s, Make make) {
     constexpr float kMin = 1e-4f;
     switch (s.kind) {
         case ColliderShape::Kind::Box: {
             const glm::vec3 h = glm::max(s.halfExtents, glm::vec3(kMin));
-            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            btCollisionShape* box = make.template operator()<btBoxShape>(ToBt(h));
             // Thin boxes: the default margin would eat the whole box.
             const float thinnest = std::min({h.x, h.y, h.z});
             if (thinnest < 2.0f * box->getMargin()) box->setMargin(thinnest * 0.5f);
             return box;
         }
-        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+        case ColliderShape::Kind::Sphere: return make.template operator()<btSphereShape>(std::max(s.radius, kMin));
         case ColliderShape::Kind::Capsule: {
             const float r = std::max(s.radius, kMin);
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, s.height);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, s.height);
-            return std::make_unique<btCapsuleShape>(r, s.height);
+            if (s.axis == 0) return make.template operator()<btCapsuleShapeX>(r, s.height);
+            if (s.axis == 2) return make.template operator()<btCapsuleShapeZ>(r, s.height);
+            return make.template operator()<btCapsuleShape>(r, s.height);
         }
     }
-    return std::make_unique<btSphereShape>(kMin);
+    return make.template operator()<btSphereShape>(kMin);
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::BuildShape(const ColliderShape& s) {
+    return std::unique_ptr<btCollisionShape>(
+        MakeShape(s, []<class T>(auto... args) -> btCollisionShape* { return new T(args...); }));
+}
+
+btCollisionShape& PhysicsWorld::BuildShape(const ColliderShape& s, ShapeStorage& storage) {
+    return *MakeShape(s, [&storage]<class T>(auto... args) -> btCollisionShape* {
+        return &storage.template emplace<T>(args...);
+    });
 }
 
 }  // namespace engine

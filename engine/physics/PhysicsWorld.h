@@ -2,10 +2,14 @@
 
 #include "engine/physics/Collider.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <glm/glm.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -38,6 +42,9 @@ public:
     bool Raycast(const glm::vec3& from, const glm::vec3& to, uint32_t mask, RaycastHit* hit) const;
 
     static std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& shape);
+    // The same shape made in `storage` (whatever it held is destroyed): no allocation.
+    using ShapeStorage = std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX, btCapsuleShapeZ>;
+    static btCollisionShape& BuildShape(const ColliderShape& shape, ShapeStorage& storage);
 
 private:
     std::unique_ptr<btCollisionConfiguration> config_;

@@ -10,9 +10,9 @@
 namespace engine {
 
 StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
-    : world_(world), transform_(collider.transform()), object_(std::make_unique<btCollisionObject>()) {
+    : world_(world), transform_(collider.transform()) {
     info_.colliders.emplace_back(&collider);
-    object_->setUserPointer(&info_);
+    object_.setUserPointer(&info_);
     watched_ = collider.transform();
     watched_->Watch(1);
     Rebuild(collider);
@@ -20,7 +20,7 @@ StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
 
 StaticShape::~StaticShape() {
     if (Transform* t = watched_.Get()) t->Watch(-1);
-    if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
+    if (object_.getBroadphaseHandle()) world_.removeCollisionObject(&object_);
 }
 
 void StaticShape::Rebuild(Collider& collider) {
@@ -28,19 +28,18 @@ void StaticShape::Rebuild(Collider& collider) {
 }
 
 void StaticShape::Rebuild(Collider& collider, const Transform::Pose& pose) {
-    if (object_->getBroadphaseHandle()) world_.removeCollisionObject(object_.get());
+    if (object_.getBroadphaseHandle()) world_.removeCollisionObject(&object_);
     info_.trigger = collider.isTrigger();
     scale_ = pose.scale;
-    shape_ = PhysicsWorld::BuildShape(collider.Shape(scale_));
-    object_->setCollisionShape(shape_.get());
-    int flags = object_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    object_.setCollisionShape(&PhysicsWorld::BuildShape(collider.Shape(scale_), shape_));
+    int flags = object_.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (info_.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    object_->setCollisionFlags(flags);
+    object_.setCollisionFlags(flags);
     Place(collider, pose, collider.transform()->version());
-    object_->forceActivationState(ISLAND_SLEEPING);
-    if (info_.trigger) world_.addCollisionObject(object_.get(), kStaticTriggerGroup, kStaticTriggerMask);
-    else world_.addCollisionObject(object_.get(), kStaticGroup, kStaticMask);
+    object_.forceActivationState(ISLAND_SLEEPING);
+    if (info_.trigger) world_.addCollisionObject(&object_, kStaticTriggerGroup, kStaticTriggerMask);
+    else world_.addCollisionObject(&object_, kStaticGroup, kStaticMask);
 }
 
 bool StaticShape::Sync(Collider& collider, uint64_t version) {
@@ -51,13 +50,13 @@ bool StaticShape::Sync(Collider& collider, uint64_t version) {
         return true;
     }
     Place(collider, pose, version);
-    world_.updateSingleAabb(object_.get());
+    world_.updateSingleAabb(&object_);
     return true;
 }
 
 void StaticShape::Place(Collider& collider, const Transform::Pose& pose, uint64_t version) {
     const glm::vec3 p = pose.position + pose.rotation * (collider.center() * scale_);
-    object_->setWorldTransform(ToBt(p, pose.rotation));
+    object_.setWorldTransform(ToBt(p, pose.rotation));
     version_ = version;
 }
 

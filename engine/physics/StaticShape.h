@@ -3,14 +3,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsObjectInfo.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <memory>
 
-class btCollisionObject;
-class btCollisionShape;
 class btCollisionWorld;
 
 namespace engine {
@@ -51,8 +49,9 @@ private:
     const Transform* transform_;  // the collider's own, fixed for its object's life
     Ref<Transform> watched_;      // the same, watched for changes while both live
     PhysicsObjectInfo info_;
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;
+    // Held in place: a static comes and goes with its track piece, allocating nothing of Bullet's.
+    PhysicsWorld::ShapeStorage shape_;
+    btCollisionObject object_;
     uint64_t version_ = 0;
     glm::vec3 scale_{1.0f};
 };

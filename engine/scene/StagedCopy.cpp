@@ -71,6 +71,7 @@ void StagedCopy::Advance(int objects) {
     }
     if (!loader_.ok()) failed_ = true;
     if (failed_) Discard();
+    else if (complete()) Object::ReserveHandles(made_.size());
 }
 
 bool StagedCopy::Place(Transform* parent, GameObject*& root) {
