@@ -73,9 +73,16 @@ void GameObject::SetActive(bool value) {
     if (parentActive && !destroying_) PropagateActive(value);
 }
 
-void GameObject::PropagateActive(bool becameActive, bool root) {
+void GameObject::PropagateActive(bool becameActive, bool root) { PropagateActive(becameActive, root, nullptr); }
+
+void GameObject::PropagateActive(bool becameActive, bool root, const ActiveMemo* parent) {
     // Descendants switched off on their own are not affected by a parent's change.
     if (!root && !activeSelf_) return;
+    ActiveMemo memo{lastStamp_, parent && parent->stamp == lastStamp_ ? activeSelf_ && parent->active : activeInHierarchy()};
+    const auto activeNow = [&memo, this] {
+        if (memo.stamp != lastStamp_) memo = {lastStamp_, activeInHierarchy()};
+        return memo.active;
+    };
     Ref<GameObject> self(this);
     for (size_t i = 0; i < components_.size(); ++i) {
         Ref<Component> ref(components_[i].get());
@@ -88,7 +95,7 @@ void GameObject::PropagateActive(bool becameActive, bool root) {
                 if (!self) return;
                 if (!ref) continue;
             }
-            if (c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
+            if (c->enabled_ && !c->enableCalled_ && activeNow()) {
                 c->enableCalled_ = true;
                 c->OnEnable();
                 if (!self) return;
@@ -104,7 +111,7 @@ void GameObject::PropagateActive(bool becameActive, bool root) {
             }
         }
     }
-    if (becameActive != activeInHierarchy()) return;
+    if (becameActive != activeNow()) return;
     // The children as they are now, held on one stack for the whole walk: each child's own walk
     // holds its children above this range.
     thread_local std::vector<Ref<GameObject>> held;
@@ -115,7 +122,7 @@ void GameObject::PropagateActive(bool becameActive, bool root) {
     for (auto& k : transform_->childrenStorage()) held.emplace_back(k.get());
     const size_t to = held.size();
     for (size_t i = release.from; i < to; ++i)
-        if (GameObject* g = held[i].Get(); g && g->transform().parent() == transform_) g->PropagateActive(becameActive, false);
+        if (GameObject* g = held[i].Get(); g && g->transform().parent() == transform_) g->PropagateActive(becameActive, false, &memo);
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {

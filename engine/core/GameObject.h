@@ -118,6 +118,14 @@ public:
     static void HoldAttachments(std::vector<Component*>* list);
 
 private:
+    // activeInHierarchy() as it stood when lastStamp_ was `stamp`: every change of an active
+    // flag or a parent bumps lastStamp_.
+    struct ActiveMemo {
+        uint64_t stamp;
+        bool active;
+    };
+    void PropagateActive(bool becameActive, bool root, const ActiveMemo* parent);
+
     // dynamic_cast<T*>, remembered per dynamic type: its answer depends only on the
     // component's most derived class, as an address offset from the Component base.
     template <class T>
