@@ -7,6 +7,8 @@
 #include "TestComponents.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using engine::Engine;
 using engine::GameObject;
@@ -152,6 +154,61 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
     Frames(1);
     EXPECT_EQ(Recorder::journal.front(), "a:OnEnable");
     EXPECT_EQ(CountOf("a:Start"), 1u);
+}
+
+// Runs `act` in its OnEnable, in the middle of an activation walk.
+class OnEnableHook : public engine::Component {
+public:
+    std::function<void()> act;
+    void OnEnable() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+TEST_F(LifecycleTest, ActivationWalkSeesActiveFlagsAndParentsChangedByItsCallbacks) {
+    // p (switched on last) holds a = [hook, recorder a] and b = [recorder b]; off is inactive.
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& p, GameObject& a, GameObject& b, GameObject& off);
+        bool aEnabled, bEnabled;
+    };
+    const Case cases[] = {
+        {"a switches itself off", [](GameObject&, GameObject& a, GameObject&, GameObject&) { a.SetActive(false); }, false, true},
+        {"the parent is switched off", [](GameObject& p, GameObject&, GameObject&, GameObject&) { p.SetActive(false); }, false, false},
+        {"a moves under an inactive object",
+         [](GameObject&, GameObject& a, GameObject&, GameObject& off) { a.transform().SetParent(&off.transform()); }, false, true},
+        {"b is switched off before its turn", [](GameObject&, GameObject&, GameObject& b, GameObject&) { b.SetActive(false); }, true, false},
+        {"b moves under an inactive object",
+         [](GameObject&, GameObject&, GameObject& b, GameObject& off) { b.transform().SetParent(&off.transform()); }, true, false},
+        {"the inactive object comes on, b moves under it",
+         [](GameObject&, GameObject&, GameObject& b, GameObject& off) {
+             b.transform().SetParent(&off.transform());
+             off.SetActive(true);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager& scene = SceneManager::Instance();
+        GameObject* p = scene.CreateObject("p");
+        p->SetActive(false);
+        GameObject* a = scene.CreateObject("a", &p->transform());
+        GameObject* b = scene.CreateObject("b", &p->transform());
+        GameObject* off = scene.CreateObject("off");
+        off->SetActive(false);
+        auto* hook = a->AddComponent<OnEnableHook>();
+        hook->act = [&c, p, a, b, off] { c.act(*p, *a, *b, *off); };
+        Make("a", a);
+        Make("b", b);
+        Recorder::journal.clear();
+        p->SetActive(true);
+        EXPECT_EQ(CountOf("a:OnEnable") - CountOf("a:OnDisable"), c.aEnabled ? 1u : 0u);
+        EXPECT_EQ(CountOf("b:OnEnable") - CountOf("b:OnDisable"), c.bEnabled ? 1u : 0u);
+        EXPECT_EQ(a->activeInHierarchy(), c.aEnabled);
+        EXPECT_EQ(b->activeInHierarchy(), c.bEnabled);
+        engine::Engine::Get().DestroyImmediate(p);
+        engine::Engine::Get().DestroyImmediate(off);
+    }
 }
 
 }  // namespace
