@@ -51,6 +51,8 @@ public:
     // have taken, so objects built ahead get the same handles as if made at that moment.
     static void HoldHandles(std::vector<Object*>* list) { detail::heldHandles = list; }
     void GiveHandle();
+    // GiveHandle for each in turn, the table grown once.
+    static void GiveHandles(const std::vector<Object*>& objects);
     // Makes room for `count` more handles now, so that giving them later grows no table.
     static void ReserveHandles(std::size_t count);
 

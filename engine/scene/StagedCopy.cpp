@@ -83,7 +83,7 @@ bool StagedCopy::Place(Transform* parent, GameObject*& root) {
         return false;
     }
     // Handles and step lists as the objects would have taken them, made now and in this order.
-    for (Object* o : made_) o->GiveHandle();
+    Object::GiveHandles(made_);
     made_.clear();
     for (Component* c : attached_) Engine::Get().OnComponentAttached(c);
     attached_.clear();
