@@ -28,6 +28,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace benchsupport {
 
 // The game's systems on a fresh engine and a fresh data folder, headless, as the app runs them.
@@ -43,7 +45,8 @@ struct HeadlessGame {
     engine::AudioSystem audio{engine::AudioSystem::Mode::Null};
 
     explicit HeadlessGame(const std::string& name)
-        : dir(std::filesystem::temp_directory_path() / ("jetstride-" + name)) {
+        // The process id keeps benchmarks run side by side out of each other's folders.
+        : dir(std::filesystem::temp_directory_path() / ("jetstride-" + name + "-" + std::to_string(getpid()))) {
         static bool once = [] {
             // The heap as jetstride sets it at start.
             engine::HeapSettings::KeepFreedMemory();

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::filesystem::path FreshDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("jetstride-bench-") + name);
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string("jetstride-bench-") + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
