@@ -218,25 +218,21 @@ int Animator::FindParameter(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    const int p = FindParameter(name);
-    if (p < 0) {
+    int hint = -1;
+    SetBool(name, value, hint);
+}
+
+void Animator::SetBool(std::string_view name, bool value, int& hint) {
+    const auto at = static_cast<size_t>(hint);
+    if (hint < 0 || at >= parameters_.size() || parameters_[at].name != name) hint = FindParameter(name);
+    if (hint < 0) {
         if (!warnedParameters_.contains(name)) {
             warnedParameters_.emplace(name);
             Log::Warning("{}: no parameter {}", ToString(), name);
         }
         return;
     }
-    parameters_[static_cast<size_t>(p)].value = value;
-}
-
-void Animator::SetBool(std::string_view name, bool value, int& hint) {
-    const auto at = static_cast<size_t>(hint);
-    if (hint >= 0 && at < parameters_.size() && parameters_[at].name == name) {
-        parameters_[at].value = value;
-        return;
-    }
-    hint = FindParameter(name);
-    SetBool(name, value);
+    parameters_[static_cast<size_t>(hint)].value = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -10,7 +11,6 @@
 
 namespace engine {
 
-class Component;
 class GameObject;
 class System;
 
@@ -107,7 +107,8 @@ private:
     // queued during a batch (a stage's first pieces) need no allocation either.
     std::vector<Ref<Component>> startBatch_;
     // The step bits of Component::unusedSteps_.
-    static constexpr unsigned kUpdate = 1, kFixed = 2, kLate = 4;
+    static constexpr unsigned kUpdate = Component::kUpdateStep, kFixed = Component::kFixedStep,
+                              kLate = Component::kLateStep;
     StepList updates_{kUpdate}, fixedUpdates_{kFixed}, lateUpdates_{kLate};
     uint64_t attachOrder_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

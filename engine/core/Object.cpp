@@ -34,26 +34,10 @@ void Object::GiveHandle() {
 }
 
 void Object::GiveHandles(const std::vector<Object*>& objects) {
-    auto& t = Table();
     size_t fresh = 0;
     for (const Object* o : objects) fresh += o->handle_.slot == 0;
-    // Freed slots first, newest freed first, then new ones in order: as GiveHandle takes them.
-    const size_t reused = std::min(fresh, t.free.size());
-    size_t next = t.slots.size();
-    t.slots.resize(next + (fresh - reused));
-    size_t taken = 0;
-    for (Object* o : objects) {
-        if (o->handle_.slot != 0) continue;
-        uint32_t slot;
-        if (taken++ < reused) {
-            slot = t.free.back();
-            t.free.pop_back();
-        } else {
-            slot = static_cast<uint32_t>(next++);
-        }
-        t.slots[slot].target = o;
-        o->handle_ = {slot, t.slots[slot].gen};
-    }
+    ReserveHandles(fresh);
+    for (Object* o : objects) o->GiveHandle();
 }
 
 void Object::ReserveHandles(size_t count) {

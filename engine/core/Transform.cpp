@@ -129,7 +129,6 @@ bool Transform::KeptPoseHolds() const {
     // poses none of which changed since the last look, under the same parents, still holds.
     const WorldCache& w = world_;
     if (cacheable_ != 1 || !w.stamp || !w.wholeChain || w.seenParents != parentChanges) return false;
-    if (w.seenChanges == changeCount) return true;
     const Transform* t = this;
     while (t && t->changedAt_ <= w.seenChanges) t = t->parent_;
     return !t;

@@ -116,7 +116,8 @@ protected:
 
 private:
     // The world pose, kept while this transform's version (bumped by every write of its local
-    // values), its parent and the parent's own cache stay as they were. Each part is computed on first use exactly as without a cache.
+    // values), its parent and the parent's own cache stay as they were. Each part is computed on
+    // first use exactly as without a cache.
     struct WorldCache {
         enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
         uint64_t stamp = 0;  // 0: nothing kept; else unique to one state of the inputs

@@ -100,14 +100,13 @@ void Autopilot::Awake() {
     WalkCopiesAhead();
     WalkScene();
     const size_t steps = static_cast<size_t>(std::max(horizonSteps, 0)) + 1;
-    for (Track* t : {&lastTrack_, &scratchTrack_}) {
-        t->steps.reserve(steps);
-        t->after.reserve(steps);
-    }
-    for (Track& t : tracks_) {
+    const auto reserve = [steps](Track& t) {
         t.steps.reserve(steps);
         t.after.reserve(steps);
-    }
+    };
+    reserve(lastTrack_);
+    reserve(scratchTrack_);
+    for (Track& t : tracks_) reserve(t);
     foreseen_.reserve(steps);
 }
 
