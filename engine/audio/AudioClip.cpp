@@ -83,8 +83,9 @@ struct WavInfo {
     }
 };
 
-// The chunk headers only; the sound data is left as it is.
-bool ReadHeader(const std::string& name, const std::string& text, WavInfo& info, std::string& error) {
+// The chunk headers only; the sound data is left as it is. `text` may be only the start of a
+// file of `total` bytes: the data chunk is measured against the whole file.
+bool ReadHeader(const std::string& name, const std::string& text, size_t total, WavInfo& info, std::string& error) {
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     const std::filesystem::path file(name);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
@@ -105,7 +106,7 @@ bool ReadHeader(const std::string& name, const std::string& text, WavInfo& info,
             if (fmt.format == kFormatExtensible && avail >= 26) fmt.format = U16(chunk + 8 + 24);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             info.dataAt = at + 8;
-            info.dataBytes = avail;
+            info.dataBytes = std::min(size, total - at - 8);
             hasData = true;
         }
         at += 8 + size + (size & 1);
@@ -136,6 +137,20 @@ std::vector<float> DecodeData(const std::string& text, const WavInfo& info) {
     const auto* data = reinterpret_cast<const uint8_t*>(text.data()) + info.dataAt;
     return Resample(ToFloat(info.fmt, data, info.dataBytes), info.fmt.channels, info.fmt.rate);
 }
+
+// A long clip's whole file, read and decoded when it is first needed.
+std::vector<float> DecodeFile(const std::filesystem::path& file, const std::string& name) {
+    std::string bytes, error;
+    WavInfo info;
+    if (!AssetFiles::ReadFile(file, bytes, error) || !ReadHeader(name, bytes, bytes.size(), info, error)) {
+        Log::Error("audio: clip {}: {}", name, error);
+        return {};
+    }
+    return DecodeData(bytes, info);
+}
+
+// Enough of a long clip's start for its chunk headers.
+constexpr size_t kHeaderBytes = size_t{1} << 16;
 
 std::map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
     static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
@@ -197,17 +212,35 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& assetPath) {
     if (auto it = Cache().find(assetPath); it != Cache().end()) return it->second;
     const bool hasExtension = assetPath.size() > 4 && assetPath.compare(assetPath.size() - 4, 4, ".wav") == 0;
     const std::string relative = hasExtension ? assetPath : assetPath + ".wav";
+    const auto file = AssetFiles::Find(relative);
     std::string bytes, error;
-    if (!AssetFiles::Read(relative, bytes, error)) {
+    int64_t size = -1;
+    if (file.empty()) error = relative + " is in no asset folder";
+    if (file.empty() || !AssetFiles::ReadFileStart(file, kStreamBytes, kHeaderBytes, bytes, size, error)) {
         Log::Error("audio: no clip {} ({})", assetPath, error);
         return nullptr;
     }
+    std::string name = std::filesystem::path(relative).stem().string();
     WavInfo info;
-    if (!ReadHeader(relative, bytes, info, error)) {
+    if (size >= 0 && bytes.size() < static_cast<uint64_t>(size)) {
+        // A long file: its data stays on disk until a device first mixes the clip.
+        if (ReadHeader(relative, bytes, static_cast<size_t>(size), info, error) && info.dataBytes > kStreamBytes) {
+            auto clip = std::make_shared<const AudioClip>(std::move(name), info.fmt.channels, info.Frames(),
+                                                          [file, relative] { return DecodeFile(file, relative); },
+                                                          assetPath);
+            Cache()[assetPath] = clip;
+            return clip;
+        }
+        // Its headers lie past the start: read it all.
+        if (!AssetFiles::ReadFile(file, bytes, error)) {
+            Log::Error("audio: no clip {} ({})", assetPath, error);
+            return nullptr;
+        }
+    }
+    if (!ReadHeader(relative, bytes, bytes.size(), info, error)) {
         Log::Error("audio: clip {}: {}", assetPath, error);
         return nullptr;
     }
-    std::string name = std::filesystem::path(relative).stem().string();
     std::shared_ptr<const AudioClip> clip;
     if (info.dataBytes > kStreamBytes) {
         // The file's bytes wait in memory; only a device's first mix turns them into samples.

@@ -4,6 +4,7 @@
 
 #include <SDL_rwops.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -87,15 +88,28 @@ bool AssetFiles::Read(const std::string& relative, std::string& bytes, std::stri
 }
 
 bool AssetFiles::ReadFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+    int64_t size = 0;
+    return ReadFileStart(file, std::string::npos, 0, bytes, size, error);
+}
+
+bool AssetFiles::ReadFileStart(const std::filesystem::path& file, size_t whole, size_t head, std::string& bytes,
+                               int64_t& size, std::string& error) {
     Stream s = Open(file);
     if (!s) {
         error = "cannot read " + file.string() + ": " + SDL_GetError();
         return false;
     }
     bytes.clear();
+    size = SDL_RWsize(s.get());
+    const size_t limit = size < 0 || static_cast<uint64_t>(size) <= whole ? std::string::npos : head;
+    if (size > 0) bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), limit)));
     // Package streams may not know their size: read in blocks until the end.
     char block[16384];
-    for (size_t n; (n = SDL_RWread(s.get(), block, 1, sizeof block)) > 0;) bytes.append(block, n);
+    while (bytes.size() < limit) {
+        const size_t n = SDL_RWread(s.get(), block, 1, std::min(sizeof block, limit - bytes.size()));
+        if (n == 0) break;
+        bytes.append(block, n);
+    }
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     static bool Read(const std::string& relative, std::string& bytes, std::string& error);
     // The same stream read of a file by its own path (files outside the asset folders).
     static bool ReadFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
+    // The whole file when it holds at most `whole` bytes or its stream cannot tell its size,
+    // else only its first `head` bytes; `size` is the file's size (-1 when unknown).
+    static bool ReadFileStart(const std::filesystem::path& file, size_t whole, size_t head, std::string& bytes,
+                              int64_t& size, std::string& error);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,43 @@ TEST_F(AudioClipTest, LongClipsAreStreamedAndDecodedOnlyWhenADeviceMixesThem) {
     EXPECT_NEAR(out[1], -0.25f, 1e-3f);
     EXPECT_NEAR(mixer.TimeOf(id), 1.0f + 64.0f / 44100.0f, 2e-3f);
     EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames() * 2));
+}
+
+TEST_F(AudioClipTest, LongClipsReadTheirDataOnlyWhenFirstDecoded) {
+    constexpr int64_t kFrames = 300000;
+    // A file that is gone by the first mix plays silence, with the reason in the log.
+    WriteWav(assetDir / "Sounds" / "Gone.wav", {1, 2, 44100, 16}, kFrames);
+    const auto gone = AudioClip::Load("Sounds/Gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->frames(), kFrames);
+    std::filesystem::remove(assetDir / "Sounds" / "Gone.wav");
+    engine::Log::ClearCapture();
+    ASSERT_EQ(gone->samples().size(), static_cast<size_t>(kFrames * 2));
+    EXPECT_EQ(gone->samples()[0], 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("audio: clip Sounds/Gone.wav: cannot read"));
+    EXPECT_TRUE(engine::Log::Contains("decoded short; it plays silence"));
+
+    // Headers past the start of a long file are still found.
+    const std::filesystem::path late = assetDir / "Sounds" / "LateFormat.wav";
+    WriteWav(late, {1, 1, 44100, 16}, kFrames);
+    std::string bytes;
+    {
+        std::ifstream in(late, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr uint32_t kPad = 200000;
+    std::string pad = std::string("JUNK") + std::string(4, '\0') + std::string(kPad, 'x');
+    for (int i = 0; i < 4; ++i) pad[4 + i] = static_cast<char>((kPad >> (8 * i)) & 0xff);
+    bytes.insert(12, pad);
+    {
+        std::ofstream out(late, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    const auto clip = AudioClip::Load("Sounds/LateFormat");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames(), kFrames);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_NEAR(clip->samples()[kFrames / 2], 0.5f, 1e-3f);
 }
 
 TEST_F(AudioClipTest, ClipsAreCachedByPath) {
