@@ -134,15 +134,18 @@ void Animator::LoadController() {
 void Animator::Compile() {
     bones_.clear();
     stateClips_.clear();
-    clipBones_.clear();
+    clipTracks_.clear();
     compiled_.clear();
     for (const AnimClip& clip : clips_) {
-        auto& indices = clipBones_.emplace_back();
-        for (const auto& track : clip.tracks()) {
-            auto it = std::find_if(bones_.begin(), bones_.end(), [&](const Bone& b) { return b.path == track.bone; });
-            if (it == bones_.end()) it = bones_.insert(bones_.end(), Bone{track.bone, {}, {}});
-            indices.push_back(static_cast<int>(it - bones_.begin()));
+        auto& list = clipTracks_.emplace_back();
+        const auto& tracks = clip.tracks();
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            auto it = std::find_if(bones_.begin(), bones_.end(), [&](const Bone& b) { return b.path == tracks[k].bone; });
+            if (it == bones_.end()) it = bones_.insert(bones_.end(), Bone{tracks[k].bone, {}, {}});
+            list.push_back({static_cast<size_t>(it - bones_.begin()), k});
         }
+        // A clip keys a bone in one track at most.
+        std::sort(list.begin(), list.end(), [](const BoneTrack& a, const BoneTrack& b) { return a.bone < b.bone; });
     }
     for (const AnimState& s : states_) {
         int clip = -1;
@@ -199,8 +202,7 @@ void Animator::BindBones() {
         b.transform = t;
         b.rest = t->localRotation();
     }
-    pose_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    fadeFrom_ = pose_;
+    fadeFrom_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 Transform* Animator::FindBone(const std::string& path) const { return transform()->Find(path); }
@@ -321,15 +323,17 @@ void Animator::Update() {
 }
 
 void Animator::ApplyPose() {
-    for (size_t i = 0; i < bones_.size(); ++i) pose_[i] = bones_[i].rest;
-    if (const AnimClip* clip = ClipOf(current_)) {
-        const auto& tracks = clip->tracks();
-        const auto& indices = clipBones_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
-        const float time = clip->Wrap(stateTime_);
-        for (size_t k = 0; k < tracks.size(); ++k) {
-            const auto b = static_cast<size_t>(indices[k]);
-            pose_[b] = bones_[b].rest * EulerDegrees(clip->SampleWrapped(tracks[k], time));
-        }
+    // One pass over the bones: a keyed bone takes its track's rotation on top of its rest, the
+    // others their rest.
+    const AnimClip* clip = ClipOf(current_);
+    const BoneTrack* next = nullptr;
+    const BoneTrack* end = nullptr;
+    float time = 0.0f;
+    if (clip) {
+        const auto& list = clipTracks_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
+        next = list.data();
+        end = next + list.size();
+        time = clip->Wrap(stateTime_);
     }
     float w = 1.0f;
     if (fading_) {
@@ -337,9 +341,14 @@ void Animator::ApplyPose() {
         w = w * w * (3.0f - 2.0f * w);
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
-        Transform* t = bones_[i].transform.Get();
+        const Bone& bone = bones_[i];
+        const bool keyed = next != end && next->bone == i;
+        const size_t track = keyed ? (next++)->track : 0;
+        Transform* t = bone.transform.Get();
         if (!t) continue;
-        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], pose_[i], w) : pose_[i]);
+        glm::quat q = bone.rest;
+        if (keyed) q = bone.rest * EulerDegrees(clip->SampleWrapped(clip->tracks()[track], time));
+        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], q, w) : q);
     }
 }
 

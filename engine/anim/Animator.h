@@ -105,7 +105,12 @@ private:
     bool frozen_ = false;
     std::vector<Bone> bones_;
     std::vector<int> stateClips_;                // per state: index into clips_, or -1
-    std::vector<std::vector<int>> clipBones_;    // per clip, per track: index into bones_
+    // Per clip, its tracks in the order of the bones they pose.
+    struct BoneTrack {
+        size_t bone = 0;
+        size_t track = 0;
+    };
+    std::vector<std::vector<BoneTrack>> clipTracks_;
     std::vector<Compiled> compiled_;
     // Indices into compiled_ in the order written: the any-state ones, and per state its own.
     std::vector<int> anyStateTransitions_;
@@ -116,7 +121,6 @@ private:
     float fadeElapsed_ = 0.0f;
     float fadeDuration_ = 0.0f;
     std::vector<glm::quat> fadeFrom_;
-    std::vector<glm::quat> pose_;
     std::set<std::string, std::less<>> warnedParameters_;
 };
 

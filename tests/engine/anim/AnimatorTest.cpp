@@ -2,6 +2,7 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -253,6 +256,87 @@ TEST_F(AnimatorTest, BadControllerDataIsLoggedAndTheRestWorks) {
     Build(R"({"name": "Bad", "components": [{"type": "Animator", "clips": [{"name": "X", "keys": [[0, 1]]}]}]})");
     EXPECT_TRUE(engine::Log::Contains("a key is [time, \"Bone\", [x, y, z]]"));
     EXPECT_TRUE(engine::Log::Contains("no states to play"));
+}
+
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string QuatText(const glm::quat& q) {
+    return "(" + std::to_string(q.w) + ", " + std::to_string(q.x) + ", " + std::to_string(q.y) + ", " +
+           std::to_string(q.z) + ")";
+}
+
+// Every bone's rotation, frame by frame, has the bits of its rest times its clip's sample:
+// wrapping and held ends, one-key tracks, bones a clip leaves at rest, a signed zero angle.
+TEST_F(AnimatorTest, PosesHaveTheBitsOfRestTimesTheSampledTurn) {
+    struct Clip {
+        const char* name;
+        bool loop;
+        bool smooth;
+        float length;
+        std::vector<engine::AnimKey> keys;
+    };
+    const std::vector<Clip> clips = {
+        {"Wave", true, true, 0.5f,
+         {{0.1f, "A", {0, 0, 40}}, {0.3f, "A", {0, 0, -40}}, {0.0f, "B", {20, 0, 30}}, {0.25f, "B", {-0.0f, 0, -30}},
+          {0.05f, "C", {0, 90, 0}}, {0.2f, "C", {0, 270, 0}}, {0.45f, "C", {0, 400, 0}}}},
+        {"Hold", false, false, 0.0f,
+         {{0.1f, "A", {0, 0, 10}}, {0.2f, "A", {0, 0, 80}}, {0.1f, "C", {0, -0.0f, 0}}, {0.3f, "C", {30, 0, 0}},
+          {0.0f, "B", {0, 0, -25}}}},
+        {"Still", true, false, 0.4f, {{0.2f, "B", {0, 0, -25}}, {0.0f, "A", {0, 0, 0}}}},
+        {"Spin", true, false, 0.3f, {{0.0f, "C", {0, 0, 0}}, {0.3f, "C", {0, 360, 0}}}},
+    };
+    auto number = [](float f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
+        std::string s = text;
+        return s.find_first_of(".en") == std::string::npos ? s + ".0" : s;
+    };
+    std::string json = R"({"name": "Poser", "components": [{"type": "Animator", "defaultState": "Rest",
+      "states": [{"name": "Rest", "clip": ""}, "Wave", "Hold", "Still", "Spin"], "clips": [)";
+    for (const Clip& c : clips) {
+        json += std::string(&c == clips.data() ? "" : ",") + R"({"name": ")" + c.name + R"(", "loop": )" +
+                (c.loop ? "true" : "false") + R"(, "smooth": )" + (c.smooth ? "true" : "false") + R"(, "length": )" +
+                number(c.length) + R"(, "keys": [)";
+        for (const auto& k : c.keys)
+            json += std::string(&k == c.keys.data() ? "" : ",") + "[" + number(k.time) + ", \"" + k.bone + "\", [" +
+                    number(k.euler.x) + ", " + number(k.euler.y) + ", " + number(k.euler.z) + "]]";
+        json += "]}";
+    }
+    const std::string children = R"("children": [{"name": "A"}, {"name": "B", "transform": {"rotation": [10, 0, 0]}},
+      {"name": "C", "transform": {"rotation": [0, -35, 5]}}]})";
+    Animator* poser = Build(json + "]}], " + children);
+    ASSERT_NE(poser, nullptr);
+    // The rests as loaded, from a copy of the rig that nothing poses.
+    const auto bare = engine::SceneManager::Instance().BuildFromJson(R"({"name": "Bare", )" + children, "test", nullptr);
+    ASSERT_EQ(bare.size(), 1u);
+    const char* bones[] = {"A", "B", "C"};
+    std::vector<glm::quat> rests;
+    for (const char* b : bones) rests.push_back(bare[0]->transform().Find(b)->localRotation());
+
+    for (const Clip& c : clips) {
+        engine::AnimClip ref;
+        ref.name = c.name;
+        ref.loop = c.loop;
+        ref.smooth = c.smooth;
+        ref.length = c.length;
+        ref.keys = c.keys;
+        ref.Prepare();
+        poser->Play(c.name);
+        float time = 0.0f;
+        for (int frame = 0; frame < 50; ++frame) {
+            for (size_t b = 0; b < rests.size(); ++b) {
+                glm::quat want = rests[b];
+                for (const auto& track : ref.tracks())
+                    if (track.bone == bones[b]) want = rests[b] * engine::EulerDegrees(ref.Sample(track, time));
+                want = glm::normalize(want);
+                const glm::quat got = poser->FindBone(bones[b])->localRotation();
+                ASSERT_TRUE(SameBits(got, want)) << c.name << " bone " << bones[b] << " at " << time << ": "
+                                                 << QuatText(got) << " for " << QuatText(want);
+            }
+            Frames(1, frame % 7 == 3 ? 0.037f : 1.0f / 60.0f);
+            time += engine::Time::deltaTime() * 1.0f * 1.0f;
+        }
+    }
 }
 
 // The runner's rig, driven through its states by the game's parameters.
