@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -78,6 +79,29 @@ uint32_t Fnv1a(uint32_t h, std::string_view text) {
 }  // namespace
 
 uint32_t Animator::StringToHash(std::string_view name) { return Fnv1a(2166136261u, name); }
+
+namespace {
+// Whether no component is -0, an infinity or a NaN; four lanes at once.
+bool Plain(const glm::quat& q) {
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    Lanes u;
+    std::memcpy(&u, &q, sizeof u);
+    const Lanes bad = (u == 0x80000000u) | ((u & 0x7f800000u) == 0x7f800000u);
+    uint64_t halves[2];
+    std::memcpy(halves, &bad, sizeof halves);
+    return (halves[0] | halves[1]) == 0u;
+}
+
+// With a rest of (1, +0, +0, +0) each component of the product is the turn's own plus signed
+// zeros, which keep a plain component as it is (subnormals too: the game never flushes them).
+inline glm::quat TurnedFrom(const glm::quat& rest, const glm::quat& turn) {
+    static constexpr glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (std::memcmp(&rest, &kIdentity, sizeof rest) == 0 && Plain(turn)) return turn;
+    return rest * turn;
+}
+}  // namespace
+
+glm::quat Animator::Turned(const glm::quat& rest, const glm::quat& turn) { return TurnedFrom(rest, turn); }
 
 void Animator::Awake() {
     LoadController();
@@ -347,7 +371,7 @@ void Animator::ApplyPose() {
         Transform* t = bone.transform.Get();
         if (!t) continue;
         glm::quat q = bone.rest;
-        if (keyed) q = bone.rest * EulerDegrees(clip->SampleWrapped(clip->tracks()[track], time));
+        if (keyed) q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[track], time)));
         t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], q, w) : q);
     }
 }

@@ -59,6 +59,9 @@ public:
     // A bone's transform, if the object has it.
     Transform* FindBone(const std::string& path) const;
 
+    // rest * turn, bit for bit, without the product where it cannot change the turn.
+    static glm::quat Turned(const glm::quat& rest, const glm::quat& turn);
+
 private:
     struct Bone {
         std::string path;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,38 @@ bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &
 std::string QuatText(const glm::quat& q) {
     return "(" + std::to_string(q.w) + ", " + std::to_string(q.x) + ", " + std::to_string(q.y) + ", " +
            std::to_string(q.z) + ")";
+}
+
+// The shortcut around the rest product gives the product's bits, signed zeros and non-finite
+// parts included, for every rest.
+TEST(AnimatorTurnedTest, TurningFromARestGivesTheProductBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,  -0.0f, 1.0f,  -1.0f, 0.5f, -0.70710677f, 1e-45f, -1e-45f,
+                            std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(), inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    const glm::quat rests[] = {{1.0f, 0.0f, 0.0f, 0.0f},   {1.0f, -0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f, 0.0f},
+                               {1.0f, 0.0f, 0.0f, 1e-45f}, engine::EulerDegrees({10, 0, 0})};
+    for (const glm::quat& rest : rests) {
+        for (const float w : values)
+            for (const float x : values)
+                for (const float y : values)
+                    for (const float z : values) {
+                        const glm::quat turn(w, x, y, z);
+                        ASSERT_TRUE(SameBits(Animator::Turned(rest, turn), rest * turn))
+                            << QuatText(rest) << " * " << QuatText(turn);
+                    }
+    }
+    // Turns as keys give them, signed zero angles among them.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> degrees(-720.0f, 720.0f);
+    const float picks[] = {0.0f, -0.0f, 90.0f, -180.0f, 360.0f};
+    for (int i = 0; i < 20000; ++i) {
+        glm::vec3 d;
+        for (int c = 0; c < 3; ++c) d[c] = rng() % 3 == 0 ? picks[rng() % 5] : degrees(rng);
+        const glm::quat turn = engine::EulerDegrees(d);
+        for (const glm::quat& rest : rests)
+            ASSERT_TRUE(SameBits(Animator::Turned(rest, turn), rest * turn)) << QuatText(rest) << " * " << QuatText(turn);
+    }
 }
 
 // Every bone's rotation, frame by frame, has the bits of its rest times its clip's sample:
