@@ -227,6 +227,19 @@ void Animator::BindBones() {
         b.rest = t->localRotation();
     }
     fadeFrom_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (size_t c = 0; c < clips_.size(); ++c) {
+        const AnimClip& clip = clips_[c];
+        for (BoneTrack& bt : clipTracks_[c]) {
+            const auto& keys = clip.tracks()[bt.track].keys;
+            const glm::quat& rest = bones_[bt.bone].rest;
+            bt.single = keys.size() == 1;
+            bt.holds = !(clip.loop && clip.duration() > 0.0f);
+            bt.firstTime = keys.front().time;
+            bt.lastTime = keys.back().time;
+            bt.first = TurnedFrom(rest, EulerDegrees(keys.front().euler));
+            bt.last = TurnedFrom(rest, EulerDegrees(keys.back().euler));
+        }
+    }
 }
 
 Transform* Animator::FindBone(const std::string& path) const { return transform()->Find(path); }
@@ -366,12 +379,16 @@ void Animator::ApplyPose() {
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& bone = bones_[i];
-        const bool keyed = next != end && next->bone == i;
-        const size_t track = keyed ? (next++)->track : 0;
+        const BoneTrack* bt = next != end && next->bone == i ? next++ : nullptr;
         Transform* t = bone.transform.Get();
         if (!t) continue;
         glm::quat q = bone.rest;
-        if (keyed) q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[track], time)));
+        if (bt) {
+            // The held cases are the sample's own tests, in its order.
+            if (bt->single || (bt->holds && time <= bt->firstTime)) q = bt->first;
+            else if (bt->holds && time >= bt->lastTime) q = bt->last;
+            else q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time)));
+        }
         t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], q, w) : q);
     }
 }

@@ -112,6 +112,14 @@ private:
     struct BoneTrack {
         size_t bone = 0;
         size_t track = 0;
+        // One key, or a clip that holds its ends: before `firstTime` the track poses `first`,
+        // from `lastTime` on `last` (on the rest, as the sample would give them).
+        bool single = false;
+        bool holds = false;
+        float firstTime = 0.0f;
+        float lastTime = 0.0f;
+        glm::quat first{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat last{1.0f, 0.0f, 0.0f, 0.0f};
     };
     std::vector<std::vector<BoneTrack>> clipTracks_;
     std::vector<Compiled> compiled_;
