@@ -63,6 +63,11 @@ float AnimClip::Wrap(float time) const {
 }
 
 glm::vec3 AnimClip::SampleWrapped(const Track& track, float time) const {
+    size_t segment = 0;
+    return SampleWrapped(track, time, segment);
+}
+
+glm::vec3 AnimClip::SampleWrapped(const Track& track, float time, size_t& segment) const {
     const auto& k = track.keys;
     if (k.empty()) return glm::vec3(0.0f);
     if (k.size() == 1) return k.front().euler;
@@ -75,9 +80,15 @@ glm::vec3 AnimClip::SampleWrapped(const Track& track, float time) const {
         if (time <= k.front().time) return k.front().euler;
         if (time >= k.back().time) return k.back().euler;
     }
-    const auto next = std::upper_bound(k.begin(), k.end(), time, [](float t, const AnimKey& key) { return t < key.time; });
-    const auto prev = next - 1;
-    return Between(*prev, prev->time, *next, next->time, time, smooth);
+    // The keys around the time are the ones the search would find: the last at or before it
+    // and the one after that.
+    if (segment + 1 >= k.size() || !(k[segment].time <= time && time < k[segment + 1].time)) {
+        const auto next = std::upper_bound(k.begin(), k.end(), time, [](float t, const AnimKey& key) { return t < key.time; });
+        segment = static_cast<size_t>(next - k.begin()) - 1;
+    }
+    const AnimKey& prev = k[segment];
+    const AnimKey& next = k[segment + 1];
+    return Between(prev, prev.time, next, next.time, time, smooth);
 }
 
 bool FieldTraits<AnimKey>::Read(AnimKey& out, const nlohmann::json& j, LoadContext& ctx) {

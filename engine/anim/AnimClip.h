@@ -44,6 +44,9 @@ public:
     float Wrap(float time) const;
     // Sample for a time Wrap already gave, so the tracks of one pose wrap it once.
     glm::vec3 SampleWrapped(const Track& track, float wrapped) const;
+    // The same, first trying the keys from `segment` on and leaving there the key the time was
+    // found after, so that a caller sampling a track at times that move on skips the search.
+    glm::vec3 SampleWrapped(const Track& track, float wrapped, size_t& segment) const;
 
 private:
     std::vector<Track> tracks_;

@@ -363,11 +363,11 @@ void Animator::ApplyPose() {
     // One pass over the bones: a keyed bone takes its track's rotation on top of its rest, the
     // others their rest.
     const AnimClip* clip = ClipOf(current_);
-    const BoneTrack* next = nullptr;
-    const BoneTrack* end = nullptr;
+    BoneTrack* next = nullptr;
+    BoneTrack* end = nullptr;
     float time = 0.0f;
     if (clip) {
-        const auto& list = clipTracks_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
+        auto& list = clipTracks_[static_cast<size_t>(stateClips_[static_cast<size_t>(current_)])];
         next = list.data();
         end = next + list.size();
         time = clip->Wrap(stateTime_);
@@ -379,7 +379,7 @@ void Animator::ApplyPose() {
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& bone = bones_[i];
-        const BoneTrack* bt = next != end && next->bone == i ? next++ : nullptr;
+        BoneTrack* bt = next != end && next->bone == i ? next++ : nullptr;
         Transform* t = bone.transform.Get();
         if (!t) continue;
         glm::quat q = bone.rest;
@@ -387,7 +387,7 @@ void Animator::ApplyPose() {
             // The held cases are the sample's own tests, in its order.
             if (bt->single || (bt->holds && time <= bt->firstTime)) q = bt->first;
             else if (bt->holds && time >= bt->lastTime) q = bt->last;
-            else q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time)));
+            else q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time, bt->segment)));
         }
         t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], q, w) : q);
     }

@@ -120,6 +120,7 @@ private:
         float lastTime = 0.0f;
         glm::quat first{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat last{1.0f, 0.0f, 0.0f, 0.0f};
+        size_t segment = 0;  // where the last sample found its keys
     };
     std::vector<std::vector<BoneTrack>> clipTracks_;
     std::vector<Compiled> compiled_;

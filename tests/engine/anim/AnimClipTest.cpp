@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +70,40 @@ TEST(AnimClipTest, ALoopStartingAfterZeroWrapsFromItsLastKey) {
 TEST(AnimClipTest, OneKeyHoldsItsPose) {
     const auto clip = MakeClip(true, true, 0.0f, {{0.3f, "B", {10, 20, 30}}});
     EXPECT_EQ(clip.Sample(clip.tracks()[0], 7.0f), glm::vec3(10, 20, 30));
+}
+
+using Bits = std::array<uint32_t, 3>;
+
+// Starting from any segment, a sample finds the keys the search finds (the search runs for a
+// segment past the keys) and gives the same bits: on keys, between them, on a jump (two keys
+// at one time), wrapped around and held at the ends.
+TEST(AnimClipTest, ASampleFromAnySegmentGivesTheSearchedOnesBits) {
+    const std::vector<engine::AnimKey> keys = {{0.1f, "B", {0, 0, 10}}, {0.25f, "B", {0, 5, 40}},
+                                               {0.25f, "B", {0, 0, -20}}, {0.4f, "B", {30, 0, 90}},
+                                               {0.45f, "B", {0, 0, 0}}};
+    for (const bool loop : {false, true})
+        for (const bool smooth : {false, true}) {
+            const auto clip = MakeClip(loop, smooth, 0.6f, keys);
+            const auto& track = clip.tracks()[0];
+            std::vector<float> times = {-0.5f, 0.0f, 0.1f, 0.25f, 0.4f, 0.45f, 0.59f, 1.3f};
+            for (float t = 0.0f; t < 0.6f; t += 0.0123f) times.push_back(t);
+            for (const float time : times) {
+                const float t = clip.Wrap(time);
+                size_t searched = keys.size();
+                const glm::vec3 want = clip.SampleWrapped(track, t, searched);
+                EXPECT_EQ(std::bit_cast<Bits>(clip.SampleWrapped(track, t)),
+                          std::bit_cast<Bits>(want));
+                for (size_t from = 0; from <= keys.size(); ++from) {
+                    size_t segment = from;
+                    const glm::vec3 got = clip.SampleWrapped(track, t, segment);
+                    ASSERT_EQ(std::bit_cast<Bits>(got), std::bit_cast<Bits>(want))
+                        << "loop " << loop << " smooth " << smooth << " at " << t << " from " << from;
+                    if (searched < keys.size()) {
+                        EXPECT_EQ(segment, searched) << t << " from " << from;
+                    }
+                }
+            }
+        }
 }
 
 // A loop's time into its round is the remainder fmod gives, to the bit (its sign of zero too),
