@@ -349,7 +349,7 @@ void Animator::Enter(int state, float fade) {
 
 void Animator::Update() {
     if (!ready_ || frozen_) return;
-    EvaluateTransitions();
+    if (!compiled_.empty()) EvaluateTransitions();
     const float dt = Time::deltaTime() * speed_;
     stateTime_ += dt * states_[static_cast<size_t>(current_)].speed;
     if (fading_) {
