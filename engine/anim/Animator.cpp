@@ -372,13 +372,17 @@ void Animator::ApplyPose() {
         end = next + list.size();
         time = clip->Wrap(stateTime_);
     }
+    const bool fading = fading_;
     float w = 1.0f;
-    if (fading_) {
+    if (fading) {
         w = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
         w = w * w * (3.0f - 2.0f * w);
     }
-    for (size_t i = 0; i < bones_.size(); ++i) {
-        const Bone& bone = bones_[i];
+    // Setting a rotation changes none of these.
+    const Bone* const bones = bones_.data();
+    const size_t count = bones_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Bone& bone = bones[i];
         BoneTrack* bt = next != end && next->bone == i ? next++ : nullptr;
         Transform* t = bone.transform.Get();
         if (!t) continue;
@@ -389,7 +393,7 @@ void Animator::ApplyPose() {
             else if (bt->holds && time >= bt->lastTime) q = bt->last;
             else q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time, bt->segment)));
         }
-        t->SetLocalRotation(fading_ ? glm::slerp(fadeFrom_[i], q, w) : q);
+        t->SetLocalRotation(fading ? glm::slerp(fadeFrom_[i], q, w) : q);
     }
 }
 
