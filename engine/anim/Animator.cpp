@@ -94,14 +94,19 @@ bool Plain(const glm::quat& q) {
 
 // With a rest of (1, +0, +0, +0) each component of the product is the turn's own plus signed
 // zeros, which keep a plain component as it is (subnormals too: the game never flushes them).
-inline glm::quat TurnedFrom(const glm::quat& rest, const glm::quat& turn) {
+bool IsIdentity(const glm::quat& q) {
     static constexpr glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
-    if (std::memcmp(&rest, &kIdentity, sizeof rest) == 0 && Plain(turn)) return turn;
-    return rest * turn;
+    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
+}
+
+inline glm::quat TurnedFrom(const glm::quat& rest, bool identity, const glm::quat& turn) {
+    return identity && Plain(turn) ? turn : rest * turn;
 }
 }  // namespace
 
-glm::quat Animator::Turned(const glm::quat& rest, const glm::quat& turn) { return TurnedFrom(rest, turn); }
+glm::quat Animator::Turned(const glm::quat& rest, const glm::quat& turn) {
+    return TurnedFrom(rest, IsIdentity(rest), turn);
+}
 
 void Animator::Awake() {
     LoadController();
@@ -225,6 +230,7 @@ void Animator::BindBones() {
         }
         b.transform = t;
         b.rest = t->localRotation();
+        b.identityRest = IsIdentity(b.rest);
     }
     fadeFrom_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     for (size_t c = 0; c < clips_.size(); ++c) {
@@ -236,8 +242,8 @@ void Animator::BindBones() {
             bt.holds = !(clip.loop && clip.duration() > 0.0f);
             bt.firstTime = keys.front().time;
             bt.lastTime = keys.back().time;
-            bt.first = TurnedFrom(rest, EulerDegrees(keys.front().euler));
-            bt.last = TurnedFrom(rest, EulerDegrees(keys.back().euler));
+            bt.first = Turned(rest, EulerDegrees(keys.front().euler));
+            bt.last = Turned(rest, EulerDegrees(keys.back().euler));
         }
     }
 }
@@ -391,7 +397,7 @@ void Animator::ApplyPose() {
             // The held cases are the sample's own tests, in its order.
             if (bt->single || (bt->holds && time <= bt->firstTime)) q = bt->first;
             else if (bt->holds && time >= bt->lastTime) q = bt->last;
-            else q = TurnedFrom(bone.rest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time, bt->segment)));
+            else q = TurnedFrom(bone.rest, bone.identityRest, EulerDegrees(clip->SampleWrapped(clip->tracks()[bt->track], time, bt->segment)));
         }
         t->SetLocalRotation(fading ? glm::slerp(fadeFrom_[i], q, w) : q);
     }

@@ -67,6 +67,7 @@ private:
         std::string path;
         Ref<Transform> transform;
         glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+        bool identityRest = true;  // bit for bit
     };
     struct Condition {
         int param = -1;
