@@ -154,9 +154,71 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerDegrees(d)); }
 
+namespace {
+
+// Every entry finite and no -0 in the first three columns: times a translation (whose other
+// entries are exact zeros and ones), those columns come out as they are.
+bool Plain(const glm::mat4& m) {
+    uint32_t bits[16];
+    std::memcpy(bits, &m, sizeof bits);
+    bool plain = true;
+    for (int i = 0; i < 16; ++i) plain &= (bits[i] & 0x7f800000u) != 0x7f800000u;
+    for (int i = 0; i < 12; ++i) plain &= bits[i] != 0x80000000u;
+    return plain;
+}
+
+}  // namespace
+
+bool Transform::TranslationOnly() const {
+    static constexpr glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+    static constexpr glm::vec3 kUnit{1.0f};
+    const glm::vec3 zero = localPosition_ - localPosition_;  // NaN unless finite
+    return std::memcmp(&localRotation_, &kIdentity, sizeof kIdentity) == 0 &&
+           std::memcmp(&localScale_, &kUnit, sizeof kUnit) == 0 && zero.x == 0.0f && zero.y == 0.0f &&
+           zero.z == 0.0f;
+}
+
 glm::mat4 Transform::LocalMatrix() const {
+    // With the rotation and scale exactly the identity, both products leave the translation as
+    // it is, whose sums turn a zero of either sign into +0.
+    if (TranslationOnly()) {
+        glm::mat4 m(1.0f);
+        m[3] = glm::vec4(localPosition_ + 0.0f, 1.0f);
+        return m;
+    }
     return glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
            glm::scale(glm::mat4(1.0f), localScale_);
+}
+
+glm::mat4 Transform::WorldMatrix() const {
+    if (!parent_) return LocalMatrix();
+    // parent * translate(p): the product's other columns are the parent's own; its last
+    // column summed in the product's order.
+    if (TranslationOnly()) {
+        if (const glm::mat4* m = parent_->KeptMatrix(); m && parent_->KeptPlain()) {
+            const glm::vec3 t = localPosition_ + 0.0f;
+            glm::mat4 out = *m;
+            out[3] = (*m)[0] * t.x + (*m)[1] * t.y + (*m)[2] * t.z + (*m)[3];
+            return out;
+        }
+    }
+    return parent_->localToWorldMatrix() * LocalMatrix();
+}
+
+const glm::mat4* Transform::KeptMatrix() const {
+    if (!Cacheable()) return nullptr;
+    WorldStamp();
+    if (!(world_.have & WorldCache::kMatrix)) {
+        world_.matrix = WorldMatrix();
+        world_.have |= WorldCache::kMatrix;
+    }
+    return &world_.matrix;
+}
+
+bool Transform::KeptPlain() const {
+    if (!(world_.have & WorldCache::kPlainKnown))
+        world_.have |= WorldCache::kPlainKnown | (Plain(world_.matrix) ? WorldCache::kPlain : 0);
+    return world_.have & WorldCache::kPlain;
 }
 
 // One part of the world pose: from the cache when it holds it, else worked out by `compute`.
@@ -178,8 +240,8 @@ T Transform::KeptPart(uint8_t part, T WorldCache::*slot, F&& compute) const {
 
 glm::mat4 Transform::localToWorldMatrix() const {
     Refresh();
-    return Kept(WorldCache::kMatrix, &WorldCache::matrix,
-                [this] { return parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix(); });
+    if (const glm::mat4* m = KeptMatrix()) return *m;
+    return WorldMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -188,6 +250,7 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 
 // The world parts of a transform with a parent, computed the same way kept or not.
 glm::vec3 Transform::WorldPosition() const {
+    if (const glm::mat4* m = parent_->KeptMatrix()) return glm::vec3(*m * glm::vec4(localPosition_, 1.0f));
     return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 glm::quat Transform::WorldRotation() const { return parent_->rotation() * localRotation_; }

@@ -119,7 +119,15 @@ private:
     // values), its parent and the parent's own cache stay as they were. Each part is computed on
     // first use exactly as without a cache.
     struct WorldCache {
-        enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
+        enum Part : uint8_t {
+            kMatrix = 1,
+            kInverse = 2,
+            kPosition = 4,
+            kRotation = 8,
+            kScale = 16,
+            kPlainKnown = 32,  // whether the matrix is finite with no -0 in its first three columns
+            kPlain = 64,
+        };
         uint64_t stamp = 0;  // 0: nothing kept; else unique to one state of the inputs
         // Unique to one state of the rotations / scales up the chain: a move keeps those parts.
         uint64_t rotationStamp = 0;
@@ -163,6 +171,14 @@ private:
         if (cacheable_ != 1) RefreshLocal();
     }
     glm::mat4 LocalMatrix() const;
+    // The rotation and scale are exactly the identity and the position is finite.
+    bool TranslationOnly() const;
+    // The world matrix worked out from the parent's.
+    glm::mat4 WorldMatrix() const;
+    // The kept world matrix, worked out if need be; nullptr when not cacheable.
+    const glm::mat4* KeptMatrix() const;
+    // For a kept matrix: see WorldCache::kPlainKnown.
+    bool KeptPlain() const;
     template <class T, class F>
     T Kept(uint8_t part, T WorldCache::*slot, F&& compute) const;
     // Kept's lookup once the stamp is checked.

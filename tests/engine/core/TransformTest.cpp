@@ -158,6 +158,78 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
     }
 }
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A chain that only translates takes shortcuts; they must give the products' very bits: signed
+// zeros, tiny, huge and not finite values, under parents whose matrices hold -0 or overflow.
+TEST_F(TransformTest, TranslatingChainsGiveTheProductsBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const std::vector<float> values = {0.0f,   -0.0f,  tiny,  -tiny, 1e-38f, 0.1f, -2.5f, 3.75f,
+                                       1e20f,  -1e30f, std::numeric_limits<float>::max(), kInf, -kInf,
+                                       std::numeric_limits<float>::quiet_NaN()};
+    struct Parent {
+        const char* what;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const glm::quat same(1.0f, 0.0f, 0.0f, 0.0f);
+    const Parent parents[] = {
+        {"translated", {4.0f, -1.5f, 0.25f}, same, glm::vec3(1.0f)},
+        {"at -0", {-0.0f, -0.0f, -0.0f}, same, glm::vec3(1.0f)},
+        {"mirrored (-0 in its matrix)", {2.0f, 3.0f, 4.0f}, same, {-1.0f, 1.0f, 1.0f}},
+        {"flattened to -0", {-2.0f, 0.5f, 1.0f}, same, {1.0f, -0.0f, 1.0f}},
+        {"identity with -0 parts", {1.0f, 1.0f, 1.0f}, glm::quat(1.0f, -0.0f, 0.0f, -0.0f), glm::vec3(1.0f)},
+        {"turned and scaled", {0.5f, 7.0f, -3.0f}, glm::quat(glm::vec3(0.3f, -1.1f, 2.0f)), {2.0f, 0.5f, 3.0f}},
+        {"half a turn", {0.0f, 0.0f, 0.0f}, glm::quat(0.0f, 0.0f, 1.0f, 0.0f), glm::vec3(1.0f)},
+        {"huge", {1e38f, -1e38f, 0.0f}, same, {1e30f, 1.0f, 1e-30f}},
+        {"not finite", {kInf, 0.0f, 0.0f}, same, {1.0f, kInf, 1.0f}},
+    };
+    auto& scenes = SceneManager::Instance();
+    auto* top = scenes.CreateObject("top");
+    auto* mid = scenes.CreateObject("mid", &top->transform());
+    auto* leaf = scenes.CreateObject("leaf", &mid->transform());
+    top->transform().SetLocalPosition({-3.0f, 2.0f, 1.0f});
+    for (const Parent& parent : parents) {
+        SCOPED_TRACE(parent.what);
+        engine::Transform& m = mid->transform();
+        m.SetLocalPosition(parent.position);
+        // Written as the loader does: the setter would normalize the rotation.
+        std::memcpy(const_cast<glm::quat*>(&m.localRotation()), &parent.rotation, sizeof parent.rotation);
+        m.NoteFieldsWritten();
+        m.SetLocalScale(parent.scale);
+        for (const float x : values) {
+            for (const float y : values) {
+                for (const float z : {0.0f, -0.0f, 1.5f, -1e-40f, kInf}) {
+                    const glm::vec3 p(x, y, z);
+                    for (auto* g : {mid, leaf}) {
+                        engine::Transform& t = g->transform();
+                        t.SetLocalPosition(p);
+                        const glm::mat4 world = WorldFromScratch(t);
+                        const glm::vec3 position =
+                            glm::vec3(WorldFromScratch(*t.parent()) * glm::vec4(t.localPosition(), 1.0f));
+                        const engine::Transform::Pose pose = t.worldPose();
+                        ASSERT_TRUE(SameBits(pose.position, position)) << g->name << " " << x << " " << y << " " << z;
+                        ASSERT_TRUE(SameBits(t.localToWorldMatrix(), world)) << g->name << " " << x << " " << y << " " << z;
+                        ASSERT_TRUE(SameBits(leaf->transform().position(),
+                                             glm::vec3(WorldFromScratch(m) *
+                                                       glm::vec4(leaf->transform().localPosition(), 1.0f))));
+                    }
+                    // A root's matrix is its own local product.
+                    top->transform().SetLocalPosition(p);
+                    ASSERT_TRUE(SameBits(top->transform().localToWorldMatrix(), WorldFromScratch(top->transform())))
+                        << x << " " << y << " " << z;
+                }
+            }
+        }
+        top->transform().SetLocalPosition({-3.0f, 2.0f, 1.0f});
+    }
+}
+
 TEST_F(TransformTest, EulerRoundTrip) {
     for (glm::vec3 d : {glm::vec3(0, 90, 0), glm::vec3(30, 45, 10), glm::vec3(0, 0, 270)}) {
         const glm::vec3 back = engine::ToEulerDegrees(engine::EulerDegrees(d));
