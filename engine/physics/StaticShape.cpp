@@ -7,6 +7,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstring>
+
 namespace engine {
 
 StaticShape::StaticShape(Collider& collider, btCollisionWorld& world)
@@ -54,9 +56,28 @@ bool StaticShape::Sync(Collider& collider, uint64_t version) {
     return true;
 }
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
 void StaticShape::Place(Collider& collider, const Transform::Pose& pose, uint64_t version) {
-    const glm::vec3 p = pose.position + pose.rotation * (collider.center() * scale_);
-    object_.setWorldTransform(ToBt(p, pose.rotation));
+    // Only moved: the turned center and Bullet's basis worked out from the same values still hold.
+    if (placed_ && SameBits(pose.rotation, placedRotation_) && SameBits(collider.center(), placedCenter_) &&
+        SameBits(scale_, placedScale_)) {
+        object_.setWorldTransform(btTransform(object_.getWorldTransform().getBasis(), ToBt(pose.position + offset_)));
+    } else {
+        offset_ = pose.rotation * (collider.center() * scale_);
+        object_.setWorldTransform(ToBt(pose.position + offset_, pose.rotation));
+        placed_ = true;
+        placedRotation_ = pose.rotation;
+        placedCenter_ = collider.center();
+        placedScale_ = scale_;
+    }
     version_ = version;
 }
 

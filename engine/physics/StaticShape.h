@@ -54,6 +54,12 @@ private:
     btCollisionObject object_;
     uint64_t version_ = 0;
     glm::vec3 scale_{1.0f};
+    // What the last Place turned the center with, and the result.
+    bool placed_ = false;
+    glm::quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 placedCenter_{0.0f};
+    glm::vec3 placedScale_{1.0f};
+    glm::vec3 offset_{0.0f};
 };
 
 }  // namespace engine

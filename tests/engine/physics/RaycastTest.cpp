@@ -148,6 +148,22 @@ TEST_F(RaycastTest, ACastFindsAStaticWhereverTheLastChangeLeftIt) {
              Steps(1);
              wall.transform()->SetLocalPosition({6, 0, 0});
          }, 7.5f},
+        {"moved before a step, then turned", [this](auto&, auto&, auto& wall) {
+             wall.transform()->SetLocalPosition({4, 0, 0});
+             Steps(1);
+             wall.transform()->SetLocalEulerAngles({0, 45, 0});
+         }, 6.0f - 0.5f * std::sqrt(2.0f)},
+        {"moved before a step, then its center shifted", [this](auto&, auto&, auto& wall) {
+             wall.transform()->SetLocalPosition({4, 0, 0});
+             Steps(1);
+             wall.SetCenter({1, 0, 0});
+         }, 6.5f},
+        {"off center, moved before a step, then scaled", [this](auto&, auto&, auto& wall) {
+             wall.SetCenter({1, 0, 0});
+             wall.transform()->SetLocalPosition({4, 0, 0});
+             Steps(1);
+             wall.transform()->SetLocalScale({2, 2, 2});
+         }, 7.0f},
         {"moved while switched off", [](auto&, auto&, auto& wall) {
              wall.SetEnabled(false);
              wall.transform()->SetLocalPosition({6, 0, 0});
