@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -103,6 +104,7 @@ void Autopilot::Awake() {
     const auto reserve = [steps](Track& t) {
         t.steps.reserve(steps);
         t.after.reserve(steps);
+        t.resumable.reserve(steps);
     };
     reserve(lastTrack_);
     reserve(scratchTrack_);
@@ -508,7 +510,15 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
 
     for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
         ++simulated_;
-        if (record) record->steps.push_back({p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
+        if (record) {
+            ++record->played;
+            // Only the steps a later plan may play on from: where it taps next, and each one a
+            // burn may act in until one has.
+            const bool mayGlide = record->glideFrom < 0 && m.control && fuel > 0.0f &&
+                                  (v.y < 0.0f || k == plan.firstTap || k == plan.secondTap);
+            if (mayGlide || record->resumable[static_cast<size_t>(k)])
+                record->steps.push_back({k, p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
+        }
         const float lo = p.x + nearLo, hi = p.x + nearHi;
         bool nearChanged = k == (start ? startStep : 0);
         // Only once the nearest right edge is passed can a box drop out.
@@ -665,13 +675,16 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
             if (t.plan.firstTap == key.firstTap && t.plan.secondTap == key.secondTap && t.plan.glide == key.glide)
                 return &t;
         return lastTrack_.plan.firstTap == key.firstTap && lastTrack_.plan.secondTap == key.secondTap &&
-                       lastTrack_.plan.glide == key.glide && !lastTrack_.steps.empty()
+                       lastTrack_.plan.glide == key.glide && lastTrack_.played > 0
                    ? &lastTrack_
                    : nullptr;
     };
     const auto recorded = [](const Track& t, int k) -> const Step* {
-        const int i = k - t.from;
-        return i >= 0 && i < static_cast<int>(t.steps.size()) ? &t.steps[static_cast<size_t>(i)] : nullptr;
+        if (k < t.from || k >= t.from + t.played) return nullptr;
+        for (const Step& s : t.steps)
+            if (s.at == k) return &s;
+        assert(!"a step another plan parts in is recorded");
+        return nullptr;
     };
     Track* record = nullptr;
     if (!plan.glide && plan.secondTap < 0) {
@@ -682,11 +695,13 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
             // As a new track, with the room of the old one.
             std::vector<Step> steps = std::move(record->steps);
             std::vector<State> after = std::move(record->after);
+            std::vector<char> resumable = std::move(record->resumable);
             steps.clear();
             after.clear();
             *record = Track{};
             record->steps = std::move(steps);
             record->after = std::move(after);
+            record->resumable = std::move(resumable);
             record->plan = plan;
         }
     } else if (!plan.glide) {
@@ -700,8 +715,10 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
             record->cut = false;
             record->cutoff = cutoff;
             record->from = from;
+            record->played = 0;
             record->steps.clear();
             record->after.clear();
+            MarkResumable(*record);
             if (at)
                 record->after.assign(parent->after.begin(),
                                      parent->after.begin() + std::min<ptrdiff_t>(from, static_cast<ptrdiff_t>(parent->after.size())));
@@ -740,9 +757,28 @@ Autopilot::Outcome Autopilot::Play(const Plan& plan, const Model& m, float cutof
         from = plan.firstTap;
     }
     if (parent && !recorded(*parent, from) && parent->cut && cutoff >= parent->cutoff &&
-        from >= parent->from + static_cast<int>(parent->steps.size()))
+        from >= parent->from + parent->played)
         return parent->outcome;
     return play(parent, from, true);
+}
+
+void Autopilot::MarkResumable(Track& track) const {
+    const Plan& plan = track.plan;
+    track.resumable.assign(static_cast<size_t>(std::max(horizonSteps, 0)), 0);
+    const auto mark = [&](int k) {
+        if (k >= 0 && k < horizonSteps) track.resumable[static_cast<size_t>(k)] = 1;
+    };
+    // Plans of two taps, or that burn, part from no plan's track but at its first burn.
+    if (plan.glide || plan.secondTap >= 0) return;
+    const Search& s = search_;
+    if (plan.firstTap < 0) {
+        for (const int first : kFirstTaps) mark(first);
+        if (s.hasRest) mark(s.rest.firstTap);
+        return;
+    }
+    for (const int delay : kSecondTapDelays)
+        if (delay >= 0) mark(plan.firstTap + delay);
+    if (s.hasRest && s.rest.firstTap == plan.firstTap) mark(s.rest.secondTap);
 }
 
 const std::vector<Autopilot::State>* Autopilot::PlayedPath(const Plan& plan, const Outcome& outcome) const {
@@ -813,6 +849,7 @@ void Autopilot::BeginSearch(const Model& m, int64_t at, float fromX) {
     }
     // The tracks keep their room from one search to the next.
     tracksUsed_ = 0;
+    lastTrack_.played = 0;
     lastTrack_.steps.clear();
     lastTrack_.after.clear();
 }

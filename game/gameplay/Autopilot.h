@@ -168,6 +168,7 @@ private:
     };
     // A plan's play at the start of one of its steps.
     struct Step {
+        int at;
         glm::vec2 p;
         glm::vec2 v;
         float fuel;
@@ -203,15 +204,20 @@ private:
         std::vector<bool> fell;
         std::vector<bool> burned;
     };
-    // What playing one plan went through: its steps from `from` on, and the first step in which
-    // a burn would have acted.
+    // What playing one plan went through: how many steps it played from `from` on, the first
+    // step in which a burn would have acted, and the steps other plans may play on from.
     struct Track {
         Plan plan;
         float cutoff = 0.0f;
         bool cut = false;
         int from = 0;
+        int played = 0;
         int glideFrom = -1;
         Outcome outcome;
+        // By step: whether another plan of the search taps next there.
+        std::vector<char> resumable;
+        // In step order: those steps, and the ones from which a burn may act before the first
+        // that did.
         std::vector<Step> steps;
         // Where the plan took him after each step, from the first one on.
         std::vector<State> after;
@@ -225,6 +231,8 @@ private:
                      const Step* start = nullptr, int startStep = 0, Track* record = nullptr) const;
     // Simulate, played on from a shorter plan's track where they part when there is one.
     Outcome Play(const Plan& plan, const Model& m, float cutoff);
+    // Marks in `track` the steps the search's other plans part from its plan in.
+    void MarkResumable(Track& track) const;
     Plan Choose(const Model& m, Outcome* outcome, std::vector<State>* path);
     // Starts a search from `m` for step `at`; the slice is taken from `fromX` on.
     void BeginSearch(const Model& m, int64_t at, float fromX);
