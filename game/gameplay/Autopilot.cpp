@@ -345,9 +345,10 @@ size_t Autopilot::FirstReaching(float x) const {
     return static_cast<size_t>(std::lower_bound(reachX_.begin(), reachX_.end(), x) - reachX_.begin());
 }
 
-bool Autopilot::Cast(glm::vec2 a, glm::vec2 b, Hit* hit) const {
+bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
     // counting as a hit where it starts.
+    const glm::vec2 a{ax, ay}, b{bx, by};
     const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
     const float low = std::min(a.y, b.y), high = std::max(a.y, b.y);
     float best = 2.0f;
@@ -454,7 +455,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     float nearLow = 0.0f, nearHigh = -1.0f, nearEnd = std::numeric_limits<float>::max();
     const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
         if (std::max(a.y, b.y) < nearLow || std::min(a.y, b.y) > nearHigh) return false;
-        return Cast(a, b, hit);
+        return Cast(a.x, a.y, b.x, b.y, hit);
     };
     if (path) path->clear();
 

@@ -255,8 +255,9 @@ private:
     // The states a played plan went through, when its track holds them all.
     const std::vector<State>* PlayedPath(const Plan& plan, const Outcome& outcome) const;
     size_t FirstReaching(float x) const;
-    // A cast against the boxes of the slice near the hero (`near_`).
-    bool Cast(glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) const;
+    // A cast from a to b against the boxes of the slice near the hero (`near_`); its ends are
+    // given as numbers, which pass in registers as they are.
+    bool Cast(float ax, float ay, float bx, float by, Hit* hit = nullptr) const;
     void CollectSolids(float z, float fromX, float toX, uint32_t mask);
     void CollectDeadly(float fromX, float toX, const Box& hero);
     void Decide();
