@@ -354,11 +354,10 @@ bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
     float best = 2.0f;
     // The face the nearest entry goes through, as the box, its axis (-1 for a start inside) and
     // whether it faces back along that axis: its normal is only worked out for the one hit.
-    uint32_t bestSolid = 0;
+    const Solid* bestSolid = nullptr;
     int bestAxis = -1;
     bool bestBack = false;
-    for (const uint32_t n : near_) {
-        const Solid& s = solids_[n];
+    for (const Solid& s : near_) {
         if (s.minX > hi) break;
         if (s.maxX < lo) continue;
         if (high < s.lowY || low > s.highY) continue;
@@ -390,7 +389,7 @@ bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
         if (!miss && t0 < best) {
             if (!hit) return true;
             best = t0;
-            bestSolid = n;
+            bestSolid = &s;
             bestAxis = axis;
             bestBack = axis >= 0 && d[axis] > 0.0f;
         }
@@ -399,7 +398,7 @@ bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
     hit->point = a + (b - a) * best;
     hit->normal = glm::vec2{0.0f};
     if (bestAxis >= 0) {
-        const Solid& s = solids_[bestSolid];
+        const Solid& s = *bestSolid;
         const glm::vec2 side{-s.axis.y, s.axis.x};
         hit->normal = (bestAxis == 0 ? s.axis : side) * (bestBack ? -1.0f : 1.0f);
     }
@@ -525,23 +524,23 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         // Only once the nearest right edge is passed can a box drop out.
         if (lo > nearEnd) {
             const size_t wasNear = near_.size();
-            near_.erase(std::remove_if(near_.begin(), near_.end(), [&](uint32_t i) { return solids_[i].maxX < lo; }),
+            near_.erase(std::remove_if(near_.begin(), near_.end(), [&](const Solid& s) { return s.maxX < lo; }),
                         near_.end());
             nearChanged = nearChanged || near_.size() != wasNear;
         }
         for (; nextSolid < solids_.size() && solids_[nextSolid].minX <= hi; ++nextSolid)
             if (solids_[nextSolid].maxX >= lo) {
-                near_.push_back(static_cast<uint32_t>(nextSolid));
+                near_.push_back(solids_[nextSolid]);
                 nearChanged = true;
             }
         if (nearChanged) {
             nearLow = std::numeric_limits<float>::max();
             nearHigh = std::numeric_limits<float>::lowest();
             nearEnd = std::numeric_limits<float>::max();
-            for (const uint32_t i : near_) {
-                nearLow = std::min(nearLow, solids_[i].lowY);
-                nearHigh = std::max(nearHigh, solids_[i].highY);
-                nearEnd = std::min(nearEnd, solids_[i].maxX);
+            for (const Solid& s : near_) {
+                nearLow = std::min(nearLow, s.lowY);
+                nearHigh = std::max(nearHigh, s.highY);
+                nearEnd = std::min(nearEnd, s.maxX);
             }
         }
 

@@ -299,8 +299,9 @@ private:
     std::vector<Solid> solids_;
     // Running maximum of the solids' right edges, in their order (by left edge).
     std::vector<float> reachX_;
-    // The solids near the hero in the step a plan is playing.
-    mutable std::vector<uint32_t> near_;
+    // The solids near the hero in the step a plan is playing, copied in their order: the casts
+    // read them one after the other.
+    mutable std::vector<Solid> near_;
     // This choice's tracks of the plan without taps and of each plan of one tap; the last plan
     // of two taps played, and room for the next.
     std::array<Track, 16> tracks_;
