@@ -346,6 +346,11 @@ size_t Autopilot::FirstReaching(float x) const {
 }
 
 bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
+    return hit ? CastFor<true>(ax, ay, bx, by, hit) : CastFor<false>(ax, ay, bx, by, nullptr);
+}
+
+template <bool kNearest>
+bool Autopilot::CastFor(float ax, float ay, float bx, float by, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
     // counting as a hit where it starts.
     const glm::vec2 a{ax, ay}, b{bx, by};
@@ -387,7 +392,7 @@ bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
             miss = t0 > t1;
         }
         if (!miss && t0 < best) {
-            if (!hit) return true;
+            if constexpr (!kNearest) return true;
             best = t0;
             bestSolid = &s;
             bestAxis = axis;

@@ -258,6 +258,9 @@ private:
     // A cast from a to b against the boxes of the slice near the hero (`near_`); its ends are
     // given as numbers, which pass in registers as they are.
     bool Cast(float ax, float ay, float bx, float by, Hit* hit = nullptr) const;
+    // Cast for the nearest hit, or for whether there is any.
+    template <bool kNearest>
+    bool CastFor(float ax, float ay, float bx, float by, Hit* hit) const;
     void CollectSolids(float z, float fromX, float toX, uint32_t mask);
     void CollectDeadly(float fromX, float toX, const Box& hero);
     void Decide();
