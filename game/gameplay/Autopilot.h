@@ -119,10 +119,11 @@ private:
         // Its axis is exactly the x axis: the box's own frame is the slice's.
         bool aligned;
     };
+    // Only set by a cast that hits.
     struct Hit {
-        glm::vec2 point{0.0f};
+        glm::vec2 point;
         // Zero when the cast starts inside the box.
-        glm::vec2 normal{0.0f};
+        glm::vec2 normal;
     };
     // Where a plan takes him after one of its steps.
     struct State {
