@@ -511,7 +511,9 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
                                    m.radius + 0.1f, footReach + 0.1f}) +
                          std::max(m.speed, 0.0f) * m.dt + 0.25f;
     near_.clear();
-    size_t nextSolid = FirstReaching(p.x + nearLo);
+    // The boxes not yet near him, in their order.
+    const Solid* nextSolid = solids_.data() + FirstReaching(p.x + nearLo);
+    const Solid* const lastSolid = solids_.data() + solids_.size();
 
     for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
         ++simulated_;
@@ -533,9 +535,9 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
                         near_.end());
             nearChanged = nearChanged || near_.size() != wasNear;
         }
-        for (; nextSolid < solids_.size() && solids_[nextSolid].minX <= hi; ++nextSolid)
-            if (solids_[nextSolid].maxX >= lo) {
-                near_.push_back(solids_[nextSolid]);
+        for (; nextSolid != lastSolid && nextSolid->minX <= hi; ++nextSolid)
+            if (nextSolid->maxX >= lo) {
+                near_.push_back(*nextSolid);
                 nearChanged = true;
             }
         if (nearChanged) {
