@@ -514,6 +514,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     // The boxes not yet near him, in their order.
     const Solid* nextSolid = solids_.data() + FirstReaching(p.x + nearLo);
     const Solid* const lastSolid = solids_.data() + solids_.size();
+    // What gravity adds to his fall in a step, and how far the pursuer runs in one.
+    const float fall = m.gravity * m.dt, chaserStep = m.chaserSpeed * m.dt;
 
     for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
         ++simulated_;
@@ -587,7 +589,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         if (freeFrom < 0 && k > lastTap && !jumpActive) freeFrom = k;
 
         // The physics step.
-        v.y += m.gravity * m.dt;
+        v.y += fall;
         glm::vec2 next = p + v * m.dt;
         if (v.y > 0.0f && cast({next.x, p.y + m.top}, {next.x, next.y + m.top + 0.02f})) {
             next.y = p.y;
@@ -640,7 +642,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         const Box hero{{p.x - m.radius, p.y + m.bottom}, {p.x + m.radius, p.y + m.top}};
         bool dead = p.y < lowest;
         if (m.chaser) {
-            const float front = m.chaserFront + m.chaserSpeed * m.dt * static_cast<float>(k + 1);
+            const float front = m.chaserFront + chaserStep * static_cast<float>(k + 1);
             if (front >= hero.min.x && hero.min.y < m.chaserTop && hero.max.y > m.chaserBottom) dead = true;
         }
         const float clearance = o.clearance;
