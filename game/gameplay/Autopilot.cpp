@@ -457,10 +457,15 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     // The height span of the boxes near him, widened as Cast widens each box's: a cast clear of
     // it misses them all.
     float nearLow = 0.0f, nearHigh = -1.0f, nearEnd = std::numeric_limits<float>::max();
-    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
-        if (std::max(a.y, b.y) < nearLow || std::min(a.y, b.y) > nearHigh) return false;
+    const auto castSpanning = [&](glm::vec2 a, glm::vec2 b, float low, float high, Hit* hit) {
+        if (high < nearLow || low > nearHigh) return false;
         return Cast(a.x, a.y, b.x, b.y, hit);
     };
+    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
+        return castSpanning(a, b, std::min(a.y, b.y), std::max(a.y, b.y), hit);
+    };
+    // A cast along one height spans just that height.
+    const auto castLevel = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return castSpanning(a, b, a.y, a.y, hit); };
     if (path) path->clear();
 
     glm::vec2 p = m.p, v = m.v;
@@ -554,14 +559,16 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         }
 
         // The hero's step: ground test, run velocity, control.
-        const glm::vec2 g = p + m.groundOrigin;
-        const bool grounded = cast(g, g - glm::vec2(0.0f, kGroundCheckDepth));
+        const glm::vec2 g = p + m.groundOrigin, below = g - glm::vec2(0.0f, kGroundCheckDepth);
+        // It ends below where it starts.
+        static_assert(kGroundCheckDepth >= 0.0f);
+        const bool grounded = castSpanning(g, below, below.y, g.y, nullptr);
         if (grounded) {
             jumpActive = doubleJumpActive = false;
             groundY = p.y;
         }
         const glm::vec2 b = p + m.blockOrigin;
-        const bool blocked = cast(b, b + glm::vec2(kBlockCheckReach, 0.0f));
+        const bool blocked = castLevel(b, b + glm::vec2(kBlockCheckReach, 0.0f));
         v.x = blocked ? 0.0f : m.speed;
         bool stopped = blocked;
         if (m.control && (k == plan.firstTap || k == plan.secondTap)) {
@@ -614,12 +621,12 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
                 const float from = froms[f];
                 bool wall = false;
                 for (const float h : {m.bottom + 0.25f, m.top - 0.2f})
-                    wall = wall || cast({p.x + m.radius, from + h}, {next.x + m.radius + 0.1f, from + h});
+                    wall = wall || castLevel({p.x + m.radius, from + h}, {next.x + m.radius + 0.1f, from + h});
                 // The round of the capsule's foot catches an edge just above it (a face, not a
                 // slope he runs up).
                 Hit foot;
-                wall = wall || (cast({p.x + footReach, from + m.bottom + kFootHeight},
-                                     {next.x + footReach + 0.1f, from + m.bottom + kFootHeight}, &foot) &&
+                wall = wall || (castLevel({p.x + footReach, from + m.bottom + kFootHeight},
+                                          {next.x + footReach + 0.1f, from + m.bottom + kFootHeight}, &foot) &&
                                 foot.normal.x < -0.7f);
                 if (!wall) continue;
                 next.x = p.x;
