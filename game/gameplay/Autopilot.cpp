@@ -521,6 +521,8 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     const Solid* const lastSolid = solids_.data() + solids_.size();
     // What gravity adds to his fall in a step, and how far the pursuer runs in one.
     const float fall = m.gravity * m.dt, chaserStep = m.chaserSpeed * m.dt;
+    // The heights above where a step starts or ends that the body's wall casts run at.
+    const std::array<float, 2> bodyHeights{m.bottom + 0.25f, m.top - 0.2f};
 
     for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
         ++simulated_;
@@ -620,7 +622,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
             for (size_t f = 0; f < heights; ++f) {
                 const float from = froms[f];
                 bool wall = false;
-                for (const float h : {m.bottom + 0.25f, m.top - 0.2f})
+                for (const float h : bodyHeights)
                     wall = wall || castLevel({p.x + m.radius, from + h}, {next.x + m.radius + 0.1f, from + h});
                 // The round of the capsule's foot catches an edge just above it (a face, not a
                 // slope he runs up).
