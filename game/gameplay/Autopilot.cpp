@@ -524,10 +524,15 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     // The heights above where a step starts or ends that the body's wall casts run at.
     const std::array<float, 2> bodyHeights{m.bottom + 0.25f, m.top - 0.2f};
 
-    for (int k = start ? startStep : 0; k < horizonSteps; ++k) {
-        ++simulated_;
+    // The steps played are counted once the play stops.
+    const int first = start ? startStep : 0;
+    const auto played = [&](int through) {
+        simulated_ += through - first;
+        if (record) record->played = through - first;
+    };
+    int k = first;
+    for (; k < horizonSteps; ++k) {
         if (record) {
-            ++record->played;
             // Only the steps a later plan may play on from: where it taps next, and each one a
             // burn may act in until one has.
             const bool mayGlide = record->glideFrom < 0 && m.control && fuel > 0.0f &&
@@ -670,8 +675,12 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
             o.deathStep = k;
             break;
         }
-        if (cutShort()) return o;
+        if (cutShort()) {
+            played(k + 1);
+            return o;
+        }
     }
+    played(o.dead ? k + 1 : k);
 
     if (o.dead) {
         // A death the hero runs into later with a jump in hand is one a later plan can still avoid.
