@@ -669,7 +669,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         }
         // A near miss costs only once nearer than 1.
         costsMoved = costsMoved || (o.clearance < clearance && o.clearance < 1.0f);
-        if (o.troubleStep < 0 && (stopped || dead || o.clearance < 0.5f)) o.troubleStep = k;
+        if ((stopped || dead || o.clearance < 0.5f) && o.troubleStep < 0) o.troubleStep = k;
         if (dead) {
             o.dead = true;
             o.deathStep = k;
