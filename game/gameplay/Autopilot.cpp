@@ -541,7 +541,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
                 record->steps.push_back({k, p, v, fuel, jumpActive, doubleJumpActive, airborne, freeFrom, o});
         }
         const float lo = p.x + nearLo, hi = p.x + nearHi;
-        bool nearChanged = k == (start ? startStep : 0);
+        bool nearChanged = k == first;
         // Only once the nearest right edge is passed can a box drop out.
         if (lo > nearEnd) {
             const size_t wasNear = near_.size();
