@@ -30,6 +30,15 @@ protected:
         hero->secondJumpForce = 480.0f;
         return hero;
     }
+    // The road broken from x0 to x1, with the void below it deadly.
+    void Gap(float x0, float x1) {
+        engine::Engine::Get().DestroyImmediate(GameObject::Find("Floor"));
+        Floor(-5.0f, x0);
+        Floor(x1, 300.0f);
+        GameObject* zone = Volume("DeathZone", (x0 + x1) / 2.0f);
+        zone->transform().SetPosition({(x0 + x1) / 2.0f, -1.0f, 0.0f});
+        zone->GetComponent<engine::BoxCollider>()->SetSize({x1 - x0, 1.0f, 4.0f});
+    }
     // A solid box on the ground layer, turned `degrees` about the depth axis.
     static GameObject* Solid(const glm::vec3& centre, const glm::vec3& size, float degrees = 0.0f) {
         auto* g = engine::SceneManager::Instance().CreateObject("Solid");
@@ -102,6 +111,57 @@ TEST_F(AutopilotTest, ItsFlatCopyOfTheTrackSeesWhatTheHeroRunsInto) {
             EXPECT_FALSE(best.dead);
             EXPECT_LT(best.blockedSteps, run.blockedSteps);
         }
+    }
+}
+
+TEST_F(AutopilotTest, APlanItChoseComesToTheSameWhenPlayedWholeFromWhereHeIs) {
+    // The search plays most plans on from where a shorter plan's play parted from them (its
+    // taps, its first burn); played from the start, the plan it chose must come to the same.
+    struct Case {
+        std::string name;
+        std::function<void(PlayerController& hero)> course;
+    };
+    const Case cases[] = {
+        {"a wall one tap clears", [](PlayerController&) { Solid({8.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f}); }},
+        {"two walls one after the other", [](PlayerController&) {
+             Solid({7.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f});
+             Solid({11.0f, 0.6f, 0.0f}, {1.0f, 1.2f, 4.0f});
+         }},
+        {"a wall too high for one jump", [](PlayerController& hero) {
+             hero.jumpForce = hero.secondJumpForce = 300.0f;
+             Solid({8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 4.0f});
+         }},
+        {"a gap in the road", [this](PlayerController&) { Gap(3.0f, 7.0f); }},
+        {"a gap only a double jump clears", [this](PlayerController& hero) {
+             hero.jumpForce = hero.secondJumpForce = 300.0f;
+             Gap(3.0f, 26.0f);
+         }},
+        {"a helicopter low over the road", [this](PlayerController&) {
+             GameObject* elice = Volume("Elice", 4.0f);
+             elice->transform().SetPosition({4.0f, 1.0f, 0.0f});
+             elice->GetComponent<engine::BoxCollider>()->SetSize({1.0f, 0.6f, 1.0f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        PlayerController* hero = Runner();
+        c.course(*hero);
+        auto* autopilot = hero->gameObject()->AddComponent<Autopilot>();
+        Steps(3);
+        Autopilot::Outcome chosen;
+        const Autopilot::Plan plan = autopilot->Choose(&chosen);
+        const Autopilot::Outcome whole = autopilot->Simulate(plan);
+        EXPECT_EQ(whole.dead, chosen.dead);
+        EXPECT_EQ(whole.deathStep, chosen.deathStep);
+        EXPECT_EQ(whole.landed, chosen.landed);
+        EXPECT_EQ(whole.blockedSteps, chosen.blockedSteps);
+        EXPECT_EQ(whole.lostSteps, chosen.lostSteps);
+        EXPECT_EQ(whole.clearance, chosen.clearance);
+        EXPECT_EQ(whole.taps, chosen.taps);
+        EXPECT_EQ(whole.burnSteps, chosen.burnSteps);
+        EXPECT_EQ(whole.score, chosen.score);
+        EXPECT_EQ(whole.troubleStep, chosen.troubleStep);
     }
 }
 
