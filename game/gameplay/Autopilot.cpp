@@ -345,11 +345,12 @@ size_t Autopilot::FirstReaching(float x) const {
     return static_cast<size_t>(std::lower_bound(reachX_.begin(), reachX_.end(), x) - reachX_.begin());
 }
 
-bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit) const {
-    return hit ? CastFor<true>(ax, ay, bx, by, hit) : CastFor<false>(ax, ay, bx, by, nullptr);
+bool Autopilot::Cast(float ax, float ay, float bx, float by, Hit* hit, bool face) const {
+    if (!hit) return CastFor<Ask::kAny>(ax, ay, bx, by, nullptr);
+    return face ? CastFor<Ask::kFace>(ax, ay, bx, by, hit) : CastFor<Ask::kWhere>(ax, ay, bx, by, hit);
 }
 
-template <bool kNearest>
+template <Autopilot::Ask kAsk>
 bool Autopilot::CastFor(float ax, float ay, float bx, float by, Hit* hit) const {
     // Bullet's line cast on the slice: the nearest entry into a rectangle, a start inside one
     // counting as a hit where it starts.
@@ -392,20 +393,24 @@ bool Autopilot::CastFor(float ax, float ay, float bx, float by, Hit* hit) const 
             miss = t0 > t1;
         }
         if (!miss && t0 < best) {
-            if constexpr (!kNearest) return true;
+            if constexpr (kAsk == Ask::kAny) return true;
             best = t0;
-            bestSolid = &s;
-            bestAxis = axis;
-            bestBack = axis >= 0 && d[axis] > 0.0f;
+            if constexpr (kAsk == Ask::kFace) {
+                bestSolid = &s;
+                bestAxis = axis;
+                bestBack = axis >= 0 && d[axis] > 0.0f;
+            }
         }
     }
     if (best > 1.0f) return false;
     hit->point = a + (b - a) * best;
-    hit->normal = glm::vec2{0.0f};
-    if (bestAxis >= 0) {
-        const Solid& s = *bestSolid;
-        const glm::vec2 side{-s.axis.y, s.axis.x};
-        hit->normal = (bestAxis == 0 ? s.axis : side) * (bestBack ? -1.0f : 1.0f);
+    if constexpr (kAsk == Ask::kFace) {
+        hit->normal = glm::vec2{0.0f};
+        if (bestAxis >= 0) {
+            const Solid& s = *bestSolid;
+            const glm::vec2 side{-s.axis.y, s.axis.x};
+            hit->normal = (bestAxis == 0 ? s.axis : side) * (bestBack ? -1.0f : 1.0f);
+        }
     }
     return true;
 }
@@ -457,12 +462,12 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     // The height span of the boxes near him, widened as Cast widens each box's: a cast clear of
     // it misses them all.
     float nearLow = 0.0f, nearHigh = -1.0f, nearEnd = std::numeric_limits<float>::max();
-    const auto castSpanning = [&](glm::vec2 a, glm::vec2 b, float low, float high, Hit* hit) {
+    const auto castSpanning = [&](glm::vec2 a, glm::vec2 b, float low, float high, Hit* hit, bool face = true) {
         if (high < nearLow || low > nearHigh) return false;
-        return Cast(a.x, a.y, b.x, b.y, hit);
+        return Cast(a.x, a.y, b.x, b.y, hit, face);
     };
-    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) {
-        return castSpanning(a, b, std::min(a.y, b.y), std::max(a.y, b.y), hit);
+    const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr, bool face = true) {
+        return castSpanning(a, b, std::min(a.y, b.y), std::max(a.y, b.y), hit, face);
     };
     // A cast along one height spans just that height.
     const auto castLevel = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return castSpanning(a, b, a.y, a.y, hit); };
@@ -613,7 +618,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         onSurface = false;
         if (v.y <= 0.0f) {
             Hit hit;
-            if (cast({next.x, p.y + m.bottom + kStepUp}, {next.x, next.y + m.bottom - 0.02f}, &hit)) {
+            if (cast({next.x, p.y + m.bottom + kStepUp}, {next.x, next.y + m.bottom - 0.02f}, &hit, false)) {
                 next.y = hit.point.y - m.bottom;
                 v.y = 0.0f;
                 onSurface = true;

@@ -119,7 +119,7 @@ private:
         // Its axis is exactly the x axis: the box's own frame is the slice's.
         bool aligned;
     };
-    // Only set by a cast that hits.
+    // Only set by a cast that hits (the normal only when asked for).
     struct Hit {
         glm::vec2 point;
         // Zero when the cast starts inside the box.
@@ -258,9 +258,12 @@ private:
     size_t FirstReaching(float x) const;
     // A cast from a to b against the boxes of the slice near the hero (`near_`); its ends are
     // given as numbers, which pass in registers as they are.
-    bool Cast(float ax, float ay, float bx, float by, Hit* hit = nullptr) const;
-    // Cast for the nearest hit, or for whether there is any.
-    template <bool kNearest>
+    // Without `face` only the hit's point is set.
+    bool Cast(float ax, float ay, float bx, float by, Hit* hit = nullptr, bool face = true) const;
+    // What a cast is asked: whether anything is hit, where the nearest hit is, or that and the
+    // face it goes through.
+    enum class Ask { kAny, kWhere, kFace };
+    template <Ask kAsk>
     bool CastFor(float ax, float ay, float bx, float by, Hit* hit) const;
     void CollectSolids(float z, float fromX, float toX, uint32_t mask);
     void CollectDeadly(float fromX, float toX, const Box& hero);
