@@ -469,6 +469,7 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
     const auto cast = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr, bool face = true) {
         return castSpanning(a, b, std::min(a.y, b.y), std::max(a.y, b.y), hit, face);
     };
+    static_assert(kGroundCheckDepth >= 0.0f, "the ground test looks down");
     // A cast along one height spans just that height.
     const auto castLevel = [&](glm::vec2 a, glm::vec2 b, Hit* hit = nullptr) { return castSpanning(a, b, a.y, a.y, hit); };
     if (path) path->clear();
@@ -573,7 +574,6 @@ Autopilot::Outcome Autopilot::Simulate(const Plan& plan, const Model& model, std
         // The hero's step: ground test, run velocity, control.
         const glm::vec2 g = p + m.groundOrigin, below = g - glm::vec2(0.0f, kGroundCheckDepth);
         // It ends below where it starts.
-        static_assert(kGroundCheckDepth >= 0.0f);
         const bool grounded = castSpanning(g, below, below.y, g.y, nullptr);
         if (grounded) {
             jumpActive = doubleJumpActive = false;
@@ -800,7 +800,8 @@ void Autopilot::MarkResumable(Track& track) const {
     const auto mark = [&](int k) {
         if (k >= 0 && k < horizonSteps) track.resumable[static_cast<size_t>(k)] = 1;
     };
-    // Plans of two taps, or that burn, part from no plan's track but at its first burn.
+    // A plan that taps twice or burns is parted from only where a burn first acts, which its
+    // play keeps as it comes.
     if (plan.glide || plan.secondTap >= 0) return;
     const Search& s = search_;
     if (plan.firstTap < 0) {
