@@ -42,8 +42,6 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
     scale_ = pose.scale;
     kinematic_ = rb.isKinematic();
     constraints_ = rb.constraints();
-    frozenPosition_ = position;
-    frozenRotation_ = rotation;
 
     struct Solid {
         Collider* collider;
@@ -142,6 +140,7 @@ MovingBody::MovingBody(Rigidbody& rb, const std::vector<Collider*>& colliders, b
         world_.addCollisionObject(f->object.get(), kBodyTriggerGroup, kBodyTriggerMask);
         followers_.push_back(std::move(f));
     }
+    Freeze(position, rotation);
     version_ = t.version();
 }
 
@@ -174,8 +173,7 @@ bool MovingBody::SyncFromTransform(Rigidbody& rb) {
     body_->setWorldTransform(objectPose * offset_);
     if (!kinematic_) {
         body_->setInterpolationWorldTransform(body_->getWorldTransform());
-        frozenPosition_ = position;
-        frozenRotation_ = rotation;
+        Freeze(position, rotation);
     }
     world_.updateSingleAabb(body_.get());
     PlaceFollowers(objectPose);
@@ -198,20 +196,20 @@ void MovingBody::ApplyInputs(Rigidbody& rb) {
 
 void MovingBody::WriteBack(Rigidbody& rb) {
     if (kinematic_) return;
+    const bool rotationFrozen = (constraints_ & Rigidbody::FreezeRotation) == Rigidbody::FreezeRotation;
+    if (rotationFrozen) {
+        WriteBackFrozen(rb);
+        return;
+    }
     btTransform objectPose = body_->getWorldTransform() * offsetInverse_;
     glm::vec3 position = ToGlm(objectPose.getOrigin());
-    glm::quat rotation = ToGlm(objectPose.getRotation());
+    const glm::quat rotation = ToGlm(objectPose.getRotation());
     bool pinned = false;
     for (int axis = 0; axis < 3; ++axis) {
         if (constraints_ & (Rigidbody::FreezePositionX << axis)) {
             position[axis] = frozenPosition_[axis];
             pinned = true;
         }
-    }
-    const bool rotationFrozen = (constraints_ & Rigidbody::FreezeRotation) == Rigidbody::FreezeRotation;
-    if (rotationFrozen) {
-        rotation = frozenRotation_;
-        pinned = true;
     }
     if (pinned) {
         objectPose = ToBt(position, rotation);
@@ -221,11 +219,38 @@ void MovingBody::WriteBack(Rigidbody& rb) {
     }
     Transform& t = *rb.transform();
     t.SetPosition(position);
-    if (!rotationFrozen) t.SetRotation(rotation);
+    t.SetRotation(rotation);
     version_ = t.version();
     rb.velocity_ = ToGlm(body_->getLinearVelocity());
     rb.angularVelocity_ = ToGlm(body_->getAngularVelocity());
     PlaceFollowers(objectPose);
+}
+
+// The rotation goes back to the frozen one, so only the body's origin is read, and the bases
+// of the products with the frozen rotation are the ones kept since it was frozen.
+void MovingBody::WriteBackFrozen(Rigidbody& rb) {
+    const btVector3 origin = body_->getWorldTransform()(offsetInverse_.getOrigin());
+    glm::vec3 position = ToGlm(origin);
+    for (int axis = 0; axis < 3; ++axis)
+        if (constraints_ & (Rigidbody::FreezePositionX << axis)) position[axis] = frozenPosition_[axis];
+    const btTransform objectPose(frozenBasis_, ToBt(position));
+    body_->setWorldTransform(btTransform(frozenBodyBasis_, objectPose(offset_.getOrigin())));
+    body_->setInterpolationWorldTransform(body_->getWorldTransform());
+    world_.updateSingleAabb(body_.get());
+    Transform& t = *rb.transform();
+    t.SetPosition(position);
+    version_ = t.version();
+    rb.velocity_ = ToGlm(body_->getLinearVelocity());
+    rb.angularVelocity_ = ToGlm(body_->getAngularVelocity());
+    for (auto& f : followers_)
+        f->object->setWorldTransform(btTransform(f->frozenBasis, objectPose(f->local.getOrigin())));
+}
+
+void MovingBody::Freeze(const glm::vec3& position, const glm::quat& rotation) {
+    frozenPosition_ = position;
+    frozenBasis_ = btMatrix3x3(ToBt(rotation));
+    frozenBodyBasis_ = frozenBasis_ * offset_.getBasis();
+    for (auto& f : followers_) f->frozenBasis = frozenBasis_ * f->local.getBasis();
 }
 
 void MovingBody::PlaceFollowers(const btTransform& objectPose) {

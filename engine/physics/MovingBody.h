@@ -56,9 +56,13 @@ private:
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
         btTransform local;
+        btMatrix3x3 frozenBasis;  // of the frozen rotation times local
     };
 
     void PlaceFollowers(const btTransform& objectPose);
+    void WriteBackFrozen(Rigidbody& rb);
+    // Where the frozen axes go back to, with the bases that rotation gives.
+    void Freeze(const glm::vec3& position, const glm::quat& rotation);
 
     btDiscreteDynamicsWorld& world_;
     PhysicsObjectInfo info_;
@@ -74,7 +78,8 @@ private:
     bool kinematic_ = false;
     unsigned constraints_ = 0;
     glm::vec3 frozenPosition_{0.0f};
-    glm::quat frozenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    btMatrix3x3 frozenBasis_;      // of the rotation frozen
+    btMatrix3x3 frozenBodyBasis_;  // frozenBasis_ times offset_'s
 };
 
 }  // namespace engine

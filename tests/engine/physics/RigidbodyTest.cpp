@@ -168,6 +168,25 @@ TEST_F(RigidbodyTest, FrozenRotationKeepsTheOrientationAgainstSpinAndContacts) {
     EXPECT_LT(g->transform().position().y, 1.5f);
 }
 
+TEST_F(RigidbodyTest, AFrozenRotationTurnedByAScriptIsTheOneKept) {
+    // A tall box off its center: standing, it rests with the object at 1; laid on its side by
+    // a script, the new rotation is the frozen one and it rests with the object at 0.5.
+    Ground();
+    auto* g = Object("box", {0, 3, 0});
+    auto* box = g->AddComponent<engine::BoxCollider>();
+    box->SetSize({1, 3, 1});
+    box->SetCenter({0, 0.5f, 0});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    Steps(80);
+    EXPECT_NEAR(PositionOf(rb).y, 1.0f, 0.03f);
+    g->transform().SetEulerAngles({0, 0, 90});
+    const glm::quat turned = g->transform().rotation();
+    Steps(80);
+    EXPECT_EQ(g->transform().rotation(), turned);
+    EXPECT_NEAR(PositionOf(rb).y, 0.5f, 0.03f);
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsAndKeepsVelocity) {
     Rigidbody* rb = Ball("ball", {0, 5, 0}, false);
     rb->SetVelocity({1, 0, 0});
