@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
@@ -86,10 +87,13 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 Camera* Camera::main() {
     Camera* tagged = nullptr;
     Camera* named = nullptr;
+    // The first tagged camera wins over any named one.
     Enabled().ForEach([&](Camera& c) {
-        GameObject* g = c.gameObject();
-        if (!tagged && g->CompareTag("MainCamera")) tagged = &c;
-        if (!named && (g->name == "Camera" || g->name == "Main Camera")) named = &c;
+        if (tagged) return;
+        const GameObject* g = c.gameObject();
+        if (std::string_view(g->tag) == "MainCamera") tagged = &c;
+        else if (!named && (std::string_view(g->name) == "Camera" || std::string_view(g->name) == "Main Camera"))
+            named = &c;
     });
     return tagged ? tagged : named;
 }
