@@ -236,14 +236,15 @@ void MovingBody::WriteBackFrozen(Rigidbody& rb) {
     const btTransform objectPose(frozenBasis_, ToBt(position));
     body_->setWorldTransform(btTransform(frozenBodyBasis_, objectPose(offset_.getOrigin())));
     body_->setInterpolationWorldTransform(body_->getWorldTransform());
+    // Placed before the calls below, so the pose needs keeping across none of them.
+    for (auto& f : followers_)
+        f->object->setWorldTransform(btTransform(f->frozenBasis, objectPose(f->local.getOrigin())));
     world_.updateSingleAabb(body_.get());
     Transform& t = *rb.transform();
     t.SetPosition(position);
     version_ = t.version();
     rb.velocity_ = ToGlm(body_->getLinearVelocity());
     rb.angularVelocity_ = ToGlm(body_->getAngularVelocity());
-    for (auto& f : followers_)
-        f->object->setWorldTransform(btTransform(f->frozenBasis, objectPose(f->local.getOrigin())));
 }
 
 void MovingBody::Freeze(const glm::vec3& position, const glm::quat& rotation) {
