@@ -144,7 +144,8 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
     MarkChanged();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    // A length squared of exactly 1 has a length of 1 to divide by: the quaternion as it is.
+    localRotation_ = glm::dot(q, q) == 1.0f ? q : glm::normalize(q);
     MarkChanged();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -234,6 +235,34 @@ TEST_F(TransformTest, EulerRoundTrip) {
     for (glm::vec3 d : {glm::vec3(0, 90, 0), glm::vec3(30, 45, 10), glm::vec3(0, 0, 270)}) {
         const glm::vec3 back = engine::ToEulerDegrees(engine::EulerDegrees(d));
         EXPECT_TRUE(Near(engine::EulerDegrees(back) * glm::vec3(1, 0, 0), engine::EulerDegrees(d) * glm::vec3(1, 0, 0)));
+    }
+}
+
+TEST_F(TransformTest, LocalRotationIsBitForBitTheNormalizedQuaternion) {
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<glm::quat> qs = {
+        {1, 0, 0, 0},      {1, -0.0f, -0.0f, -0.0f}, {-1, 0, 0, 0},     {-0.0f, 1, -0.0f, 0},
+        {0, 0, 0, 0},      {-0.0f, -0.0f, -0.0f, -0.0f}, {1, tiny, -tiny, 0}, {tiny, 0, 0, 0},
+        {1e-20f, 0, 0, 0}, {1e20f, 1e20f, 0, 0},  {inf, 0, 0, 0},    {1, -inf, 0, 0},
+        {nan, 0, 0, 0},    {1, 0, nan, 0},        {0.5f, 0.5f, 0.5f, 0.5f}, {2, 0, 0, 0},
+    };
+    // Unit turns (lengths squared of 1 and a rounding either side), and a step off each.
+    for (float a = -725.0f; a < 725.0f; a += 0.73f) {
+        for (const glm::vec3 d : {glm::vec3(0, a, 0), glm::vec3(a, 0, a * 0.3f), glm::vec3(a, -a, 7.0f)}) {
+            const glm::quat q = engine::EulerDegrees(d);
+            qs.push_back(q);
+            qs.push_back({std::nextafter(q.w, 2.0f), q.x, q.y, q.z});
+            qs.push_back({q.w, q.x, std::nextafter(q.y, -2.0f), -0.0f});
+        }
+    }
+    auto* g = SceneManager::Instance().CreateObject("g");
+    for (const glm::quat& q : qs) {
+        g->transform().SetLocalRotation(q);
+        const glm::quat expected = glm::normalize(q);
+        ASSERT_EQ(std::memcmp(&g->transform().localRotation(), &expected, sizeof expected), 0)
+            << q.w << " " << q.x << " " << q.y << " " << q.z;
     }
 }
 
