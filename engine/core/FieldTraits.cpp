@@ -6,7 +6,9 @@
 #include <glm/gtx/euler_angles.hpp>
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace engine {
@@ -130,6 +132,9 @@ bool ReadColor(glm::vec4& out, const nlohmann::json& j) {
 }
 
 namespace {
+// x == 0 (either sign) on the bits, without the float compare's NaN handling.
+bool IsZero(float x) { return (std::bit_cast<uint32_t>(x) << 1) == 0u; }
+
 // glm::angleAxis, bit for bit, without the sine and cosine of a zero angle (most rotations
 // turn about one axis): sin(±0) is that zero and cos(±0) is 1.
 glm::quat AngleAxis(float angle, const glm::vec3& axis) {
@@ -144,12 +149,13 @@ glm::quat EulerDegrees(const glm::vec3& d) {
     // A turn about Y or Z alone (most keyed and scripted ones): the products below give, bit for
     // bit, its cosine and sine with +0 in the other places (the zero turns' signed zeros cancel
     // to +0), as long as neither is zero.
-    if (r.x == 0.0f && (r.y == 0.0f) != (r.z == 0.0f)) {
-        const float half = (r.y == 0.0f ? r.z : r.y) * 0.5f;
+    if (IsZero(r.x) && IsZero(r.y) != IsZero(r.z)) {
+        const bool aboutZ = IsZero(r.y);
+        const float half = (aboutZ ? r.z : r.y) * 0.5f;
         if (std::isfinite(half)) {
             const float c = std::cos(half);
             const float s = std::sin(half);
-            if (c != 0.0f && s != 0.0f) return r.y == 0.0f ? glm::quat(c, 0.0f, 0.0f, s) : glm::quat(c, 0.0f, s, 0.0f);
+            if (!IsZero(c) && !IsZero(s)) return aboutZ ? glm::quat(c, 0.0f, 0.0f, s) : glm::quat(c, 0.0f, s, 0.0f);
         }
     }
     // Z first, then X, then Y.
