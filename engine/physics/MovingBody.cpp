@@ -229,16 +229,16 @@ void MovingBody::WriteBack(Rigidbody& rb) {
 // The rotation goes back to the frozen one, so only the body's origin is read, and the bases
 // of the products with the frozen rotation are the ones kept since it was frozen.
 void MovingBody::WriteBackFrozen(Rigidbody& rb) {
-    const btVector3 origin = body_->getWorldTransform()(offsetInverse_.getOrigin());
-    glm::vec3 position = ToGlm(origin);
+    glm::vec3 position = ToGlm(body_->getWorldTransform()(offsetInverse_.getOrigin()));
     for (int axis = 0; axis < 3; ++axis)
         if (constraints_ & (Rigidbody::FreezePositionX << axis)) position[axis] = frozenPosition_[axis];
-    const btTransform objectPose(frozenBasis_, ToBt(position));
-    body_->setWorldTransform(btTransform(frozenBodyBasis_, objectPose(offset_.getOrigin())));
+    // A pose's point is its turned offset plus its origin; with the rotation frozen, the turned
+    // offsets are kept.
+    const btVector3 origin = ToBt(position);
+    body_->setWorldTransform(btTransform(frozenBodyBasis_, frozenOffset_ + origin));
     body_->setInterpolationWorldTransform(body_->getWorldTransform());
-    // Placed before the calls below, so the pose needs keeping across none of them.
-    for (auto& f : followers_)
-        f->object->setWorldTransform(btTransform(f->frozenBasis, objectPose(f->local.getOrigin())));
+    // Placed before the calls below, so nothing needs keeping across them.
+    for (auto& f : followers_) f->object->setWorldTransform(btTransform(f->frozenBasis, f->frozenOffset + origin));
     world_.updateSingleAabb(body_.get());
     Transform& t = *rb.transform();
     t.SetPosition(position);
@@ -251,7 +251,11 @@ void MovingBody::Freeze(const glm::vec3& position, const glm::quat& rotation) {
     frozenPosition_ = position;
     frozenBasis_ = btMatrix3x3(ToBt(rotation));
     frozenBodyBasis_ = frozenBasis_ * offset_.getBasis();
-    for (auto& f : followers_) f->frozenBasis = frozenBasis_ * f->local.getBasis();
+    frozenOffset_ = offset_.getOrigin().dot3(frozenBasis_[0], frozenBasis_[1], frozenBasis_[2]);
+    for (auto& f : followers_) {
+        f->frozenBasis = frozenBasis_ * f->local.getBasis();
+        f->frozenOffset = f->local.getOrigin().dot3(frozenBasis_[0], frozenBasis_[1], frozenBasis_[2]);
+    }
 }
 
 void MovingBody::PlaceFollowers(const btTransform& objectPose) {

@@ -57,6 +57,7 @@ private:
         std::unique_ptr<btCollisionObject> object;
         btTransform local;
         btMatrix3x3 frozenBasis;  // of the frozen rotation times local
+        btVector3 frozenOffset;   // local's origin turned by the frozen rotation
     };
 
     void PlaceFollowers(const btTransform& objectPose);
@@ -80,6 +81,7 @@ private:
     glm::vec3 frozenPosition_{0.0f};
     btMatrix3x3 frozenBasis_;      // of the rotation frozen
     btMatrix3x3 frozenBodyBasis_;  // frozenBasis_ times offset_'s
+    btVector3 frozenOffset_;       // offset_'s origin turned by frozenBasis_
 };
 
 }  // namespace engine
