@@ -27,8 +27,15 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("cullingMask", &Camera::cullingMask);
 }
 
+namespace {
+// Built out of line, so asking for the list costs no more than its guard.
+struct CameraList : EnabledList<Camera> {
+    [[gnu::noinline]] CameraList() {}
+};
+}  // namespace
+
 EnabledList<Camera>& Camera::Enabled() {
-    static EnabledList<Camera> list;
+    static CameraList list;
     return list;
 }
 
