@@ -1,39 +1,37 @@
 #pragma once
 
-#include "engine/core/MapNodePool.h"
 #include "engine/core/Object.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 // The enabled components of one kind, in the order they were enabled. Components add
 // themselves in OnEnable and leave in OnDisable; stale handles are dropped on reading.
-// Each entry's index is kept by handle, so adding and removing cost the same however many
+// Each entry's index is kept by handle slot, so adding and removing cost the same however many
 // are listed; a removal leaves a hole that reading (or too many holes) closes up.
 template <class T>
 class EnabledList {
 public:
-    EnabledList() {
-        // Made ahead, so a stage's first pieces can be listed without allocating.
-        pool_.Make(kSpareMade, [](size_t i) { return static_cast<uint64_t>(i); });
-    }
     void Add(T* c) {
         if (!c) return;
-        const uint64_t key = Key(c);
-        if (index_.contains(key)) return;
-        pool_.Insert(index_, key)->second = items_.size();
+        const Handle h = HandleOf(c);
+        Entry& e = EntryAt(h.slot);
+        if (e.place != 0 && e.gen == h.gen) return;
         items_.emplace_back(c);
+        e = {h.gen, static_cast<uint32_t>(items_.size())};
     }
     void Remove(T* c) {
         if (!c) return;
-        auto it = index_.find(Key(c));
-        if (it == index_.end()) return;
-        items_[it->second].Reset();
-        pool_.Forget(index_, it);
+        const Handle h = HandleOf(c);
+        if (h.slot >= bySlot_.size()) return;
+        Entry& e = bySlot_[h.slot];
+        if (e.place == 0 || e.gen != h.gen) return;
+        items_[e.place - 1].Reset();
+        e.place = 0;
         if (++holes_ > kHolesKept && holes_ * 2 > items_.size() && !reading_) Compact();
     }
 
@@ -60,9 +58,21 @@ public:
 
 private:
     static constexpr size_t kHolesKept = 64;
+    // Where the entry of the object in a handle slot is (its index + 1; 0 when not listed), for
+    // the generation that slot had. All zero when not listed, so that growing is a clear.
+    struct Entry {
+        uint32_t gen;
+        uint32_t place;
+    };
 
-    static uint64_t Key(Handle h) { return (static_cast<uint64_t>(h.slot) << 32) | h.gen; }
-    static uint64_t Key(const T* c) { return Key(static_cast<const Object*>(c)->handle()); }
+    static Handle HandleOf(const T* c) { return static_cast<const Object*>(c)->handle(); }
+
+    Entry& EntryAt(uint32_t slot) {
+        // Twice the handle table's room, which grows ahead of the objects that use it (doubling),
+        // so that the stage's first enabling makes room for the copies it places later on.
+        if (slot >= bySlot_.size()) bySlot_.resize(std::max<size_t>(slot + 1, 2 * detail::slotTable.slots.capacity()));
+        return bySlot_[slot];
+    }
 
     // Drops holes and components freed without leaving, keeping the order.
     void Compact() {
@@ -70,13 +80,14 @@ private:
         for (size_t i = 0; i < items_.size(); ++i) {
             const Ref<T>& r = items_[i];
             if (!r) {
-                // Freed without OnDisable: its key is stale.
-                if (r.handle().slot != 0)
-                    if (auto it = index_.find(Key(r.handle())); it != index_.end()) pool_.Forget(index_, it);
+                // Freed without OnDisable: its entry is stale, unless the slot's next object
+                // took it since.
+                if (const Handle h = r.handle(); h.slot != 0)
+                    if (Entry& e = bySlot_[h.slot]; e.place == i + 1 && e.gen == h.gen) e.place = 0;
                 continue;
             }
             if (kept != i) {
-                index_[Key(r.handle())] = kept;
+                bySlot_[r.handle().slot].place = static_cast<uint32_t>(kept + 1);
                 items_[kept] = r;
             }
             ++kept;
@@ -85,13 +96,8 @@ private:
         holes_ = 0;
     }
 
-    using Index = std::unordered_map<uint64_t, size_t>;
-    static constexpr size_t kSpareMade = 256, kSpareKept = 1024;
-
     std::vector<Ref<T>> items_;
-    Index index_;
-    // Nodes of those that left, reused by those that come (pieces come and go all run long).
-    MapNodePool<Index> pool_{kSpareKept};
+    std::vector<Entry> bySlot_;
     size_t holes_ = 0;
     bool reading_ = false;
 };

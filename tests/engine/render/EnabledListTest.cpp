@@ -77,6 +77,26 @@ TEST(EnabledListTest, AnEntryFreedWithoutLeavingIsDroppedAndItsSlotReused) {
     EXPECT_EQ(Listed(f.list), (std::vector<int>{2}));
 }
 
+TEST(EnabledListTest, ASlotTakenAgainBeforeAReadKeepsItsNewEntry) {
+    // Freed without leaving, and its slot reused while the stale entry is still listed: closing
+    // the holes must drop the old entry only, and the new one stays found by its handle.
+    Fixture f(4);
+    const uint32_t freed = f.at(1)->handle().slot;
+    f.items[1].reset();
+    auto fresh = std::make_unique<Item>(7);
+    ASSERT_EQ(fresh->handle().slot, freed);
+    f.list.Add(fresh.get());
+    f.list.Add(fresh.get());  // listed once
+    EXPECT_EQ(Listed(f.list), (std::vector<int>{0, 2, 3, 7}));
+    f.list.Remove(f.at(0));
+    EXPECT_EQ(Listed(f.list), (std::vector<int>{2, 3, 7}));
+    f.list.Remove(fresh.get());
+    f.list.Add(f.at(0));
+    EXPECT_EQ(Listed(f.list), (std::vector<int>{2, 3, 0}));
+    f.list.Add(fresh.get());
+    EXPECT_EQ(Listed(f.list), (std::vector<int>{2, 3, 0, 7}));
+}
+
 TEST(EnabledListTest, ACallbackThatRemovesOrAddsEntriesIsSafe) {
     Fixture f(200);
     auto late = std::make_unique<Item>(999);
