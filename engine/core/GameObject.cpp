@@ -18,7 +18,8 @@ std::vector<Component*>* heldAttachments = nullptr;
 
 void GameObject::HoldAttachments(std::vector<Component*>* list) { heldAttachments = list; }
 
-GameObject::GameObject(std::string n, bool rect) : name(std::move(n)) {
+GameObject::GameObject(std::string n, bool rect, size_t components) : name(std::move(n)) {
+    components_.reserve(components);
     std::unique_ptr<Component> t;
     if (rect) {
         if (const TypeInfo* info = TypeRegistry::Instance().Find("RectTransform"); info && info->create)

@@ -20,7 +20,8 @@ class Transform;
 class GameObject : public Object {
 public:
     // Made by the scene manager (CreateObject, the loader); `rect` gives a RectTransform.
-    GameObject(std::string name, bool rect);
+    // `components`, the transform included, is room made for them at once.
+    GameObject(std::string name, bool rect, size_t components = 1);
     ~GameObject() override;
 
     std::string name;

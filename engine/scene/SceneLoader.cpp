@@ -63,6 +63,9 @@ struct SceneLoader::PreparedTemplate {
     // A copy built ahead of time, out of the scene, comes out as one built when placed: it
     // resolves no reference, has no UI rect and switches nothing on while it is built.
     bool buildsAhead = false;
+    // What a copy makes: objects (scene objects, transforms and components) and components
+    // attached.
+    size_t objects = 0, attached = 0;
 };
 
 namespace {
@@ -193,6 +196,17 @@ void PrepareFields(const nlohmann::json& fields, SceneLoader::PreparedFields& ou
 }  // namespace
 
 namespace {
+void CountMade(const SceneLoader::PreparedObject& o, size_t& objects, size_t& attached) {
+    if (o.tpl) {
+        objects += o.tpl->objects;
+        attached += o.tpl->attached;
+    } else {
+        objects += 2 + o.components.size();
+        attached += o.components.size();
+    }
+    for (const auto& c : o.children) CountMade(c, objects, attached);
+}
+
 bool NestedBuildAhead(const SceneLoader::PreparedObject& o) {
     if (o.tpl && !o.tpl->buildsAhead) return false;
     return std::all_of(o.children.begin(), o.children.end(), [](const auto& c) { return NestedBuildAhead(c); });
@@ -263,6 +277,7 @@ std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::Prepare(const 
     prepared->json = it->second.json;
     if (!PrepareObject(*prepared->json, "", level, prepared->root, prepared->depthBelow)) return nullptr;
     prepared->buildsAhead = BuildsAlike(*prepared->json) && NestedBuildAhead(prepared->root);
+    CountMade(prepared->root, prepared->objects, prepared->attached);
     // Preparing nested templates may not touch the cache's map, but look it up again anyway.
     if (auto again = Cache().find(path); again != Cache().end() && again->second.json == prepared->json)
         again->second.prepared = prepared;
@@ -312,7 +327,7 @@ GameObject* SceneLoader::BuildPrepared(const PreparedObject& p, Transform* paren
 GameObject* SceneLoader::MakePrepared(const PreparedObject& p, Transform* parent) {
     objectPath_ = p.path;
     SetField();
-    auto owned = std::make_unique<GameObject>(p.name, p.rect);
+    auto owned = std::make_unique<GameObject>(p.name, p.rect, 1 + p.components.size());
     GameObject* obj = owned.get();
     if (parent) parent->AdoptChild(std::move(owned));
     else SceneManager::Instance().AdoptRoot(std::move(owned));
@@ -337,6 +352,8 @@ std::shared_ptr<const SceneLoader::PreparedTemplate> SceneLoader::PrepareAhead(c
     if (!prepared || !prepared->buildsAhead || prepared->json.get() != LoadTemplateJson(path)) return nullptr;
     return prepared;
 }
+
+std::pair<size_t, size_t> SceneLoader::CopySize(const PreparedTemplate& t) { return {t.objects, t.attached}; }
 
 SceneLoader::BuildFrame SceneLoader::FirstFrame(const PreparedTemplate& t, Transform* parent) {
     BuildFrame f;

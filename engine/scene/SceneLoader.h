@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -74,6 +75,8 @@ private:
     // built in place; else nullptr.
     static std::shared_ptr<const PreparedTemplate> PrepareAhead(const std::string& path);
     static BuildFrame FirstFrame(const PreparedTemplate& t, Transform* parent);
+    // The objects and the attached components a copy of `t` makes.
+    static std::pair<size_t, size_t> CopySize(const PreparedTemplate& t);
     // Walks `frames` until `objects` more objects are made or the copy is done; `last` is what
     // the latest finished frame built. Returns the objects made.
     int BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, int objects);

@@ -55,6 +55,9 @@ StagedCopy::StagedCopy(std::string templatePath) : path_(std::move(templatePath)
     holder_ = std::make_unique<GameObject>("built ahead", false);
     holder_->activeSelf_ = false;
     frames_.push_back(SceneLoader::FirstFrame(*prepared_, &holder_->transform()));
+    const auto [objects, attached] = SceneLoader::CopySize(*prepared_);
+    made_.reserve(objects);
+    attached_.reserve(attached);
 }
 
 StagedCopy::~StagedCopy() { Discard(); }
