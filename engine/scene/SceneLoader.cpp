@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 #include <utility>
 
 namespace engine {
@@ -28,6 +29,8 @@ struct SceneLoader::PreparedFields {
     const nlohmann::json* json = nullptr;
     std::vector<Write> writes;
     mutable const TypeInfo* resolvedFor = nullptr;
+    // The class of the component last applied to: the same class has the same TypeInfo.
+    mutable const std::type_info* resolvedType = nullptr;
     mutable bool resolved = false;
     mutable std::vector<const FieldInfo*> fields;
 };
@@ -334,7 +337,7 @@ GameObject* SceneLoader::MakePrepared(const PreparedObject& p, Transform* parent
     ApplyCommon(*obj, *p.json, &p);
     for (const PreparedObject::Part& part : p.components) {
         Component* c = obj->AddComponent(part.info->create());
-        ApplyPreparedFields(*c, part.fields, *part.type);
+        ApplyPreparedFields(*c, part.fields, part.type);
     }
     return obj;
 }
@@ -396,19 +399,25 @@ int SceneLoader::BuildSteps(std::vector<BuildFrame>& frames, GameObject*& last, 
     return made;
 }
 
-void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepared, const std::string& typeName) {
-    if (!prepared.json->is_object()) return ApplyComponentFields(c, *prepared.json, typeName);
-    const TypeInfo* info = c.typeInfo();
-    if (!prepared.resolved || prepared.resolvedFor != info) {
-        prepared.fields.assign(prepared.writes.size(), nullptr);
-        for (size_t i = 0; i < prepared.writes.size(); ++i) {
-            if (prepared.writes[i].enabled) continue;
-            const FieldInfo*& f = prepared.fields[i];
-            for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(*prepared.writes[i].key);
+void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepared, const std::string* typeName) {
+    // A fresh component's TypeInfo is looked up by its class only when the class changed.
+    if (const std::type_info& type = typeid(c); !prepared.resolvedType || *prepared.resolvedType != type) {
+        const TypeInfo* info = c.typeInfo();
+        if (!prepared.resolved || prepared.resolvedFor != info) {
+            prepared.fields.assign(prepared.writes.size(), nullptr);
+            for (size_t i = 0; i < prepared.writes.size(); ++i) {
+                if (prepared.writes[i].enabled) continue;
+                const FieldInfo*& f = prepared.fields[i];
+                for (const TypeInfo* t = info; t && !f; t = t->base) f = t->FindField(*prepared.writes[i].key);
+            }
+            prepared.resolvedFor = info;
+            prepared.resolved = true;
         }
-        prepared.resolvedFor = info;
-        prepared.resolved = true;
+        prepared.resolvedType = &type;
     }
+    std::string unregistered;
+    if (!typeName) typeName = prepared.resolvedFor ? &prepared.resolvedFor->name : &(unregistered = c.typeName());
+    if (!prepared.json->is_object()) return ApplyComponentFields(c, *prepared.json, *typeName);
     for (size_t i = 0; i < prepared.writes.size(); ++i) {
         const PreparedFields::Write& w = prepared.writes[i];
         if (w.enabled) {
@@ -416,7 +425,7 @@ void SceneLoader::ApplyPreparedFields(Component& c, const PreparedFields& prepar
             else Fail("\"enabled\" must be true or false");
             continue;
         }
-        SetField(typeName, *w.key);
+        SetField(*typeName, *w.key);
         if (const FieldInfo* f = prepared.fields[i]; !f) {
             Fail("unknown field");
         } else {
@@ -619,14 +628,13 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& j, Transform* parent,
 void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j, const PreparedObject* prepared) {
     const nlohmann::json* tag = prepared ? prepared->tag : Member(j, "tag");
     if (tag) {
-        if (tag->is_string()) obj.tag = tag->get<std::string>();
+        if (tag->is_string()) obj.tag = tag->get_ref<const std::string&>();
         else Fail("\"tag\" must be text");
     }
     if (const nlohmann::json* layer = prepared ? prepared->layer : Member(j, "layer")) {
         const auto& l = *layer;
         if (int n = -1; l.is_number_integer() && NumberFits(l, n) && n >= 0 && n < 32) obj.layer = n;
-        else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0)
-            obj.layer = Layers::NameToLayer(l.get<std::string>());
+        else if (l.is_string() && (n = Layers::NameToLayer(l.get_ref<const std::string&>())) >= 0) obj.layer = n;
         else Fail("unknown layer " + l.dump());
     }
     for (const char* key : {"transform", "rect"}) {
@@ -637,13 +645,8 @@ void SceneLoader::ApplyCommon(GameObject& obj, const nlohmann::json& j, const Pr
         if (!fields && !values) continue;
         SetField(key);
         Transform& t = obj.transform();
-        if (const TypeInfo* info = t.typeInfo(); fields && info) {
-            ApplyPreparedFields(t, *fields, info->name);
-        } else if (fields) {
-            ApplyPreparedFields(t, *fields, t.typeName());
-        } else {
-            ApplyComponentFields(t, *values, t.typeName());
-        }
+        if (fields) ApplyPreparedFields(t, *fields, nullptr);
+        else ApplyComponentFields(t, *values, t.typeName());
         SetField();
     }
     if (const nlohmann::json* active = prepared ? prepared->active : Member(j, "active")) {

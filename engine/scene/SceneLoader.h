@@ -90,7 +90,8 @@ private:
     // A nested template's copy takes the name, common fields and overrides its parent gives it.
     void FinishPreparedCopy(GameObject& obj, const PreparedObject& p);
     GameObject* BuildPreparedRoot(const PreparedObject& p, Transform* parent);
-    void ApplyPreparedFields(Component& c, const PreparedFields& fields, const std::string& typeName);
+    // `typeName` names the component in error lines; null: its registered name.
+    void ApplyPreparedFields(Component& c, const PreparedFields& fields, const std::string* typeName);
     // The prepared form of a parsed template whose contents are built `level` templates deep.
     static std::shared_ptr<const PreparedTemplate> Prepare(const std::string& path, int level);
     static bool PrepareObject(const nlohmann::json& j, const std::string& parentPath, int level, PreparedObject& out,
