@@ -23,22 +23,23 @@ bool Holds(uint64_t v) {
 // A JSON number that T can hold: false for anything else, so that no conversion overflows.
 template <class T>
 bool NumberFits(const nlohmann::json& j, T& out) {
+    // The stored value itself: the type is known, so no conversion switch.
     if (j.is_number_unsigned()) {
-        const auto u = j.get<uint64_t>();
+        const auto u = *j.get_ptr<const nlohmann::json::number_unsigned_t*>();
         if constexpr (std::is_integral_v<T>)
             if (!Holds<T>(u)) return false;
         out = static_cast<T>(u);
         return true;
     }
     if (j.is_number_integer()) {
-        const auto i = j.get<int64_t>();
+        const auto i = *j.get_ptr<const nlohmann::json::number_integer_t*>();
         if constexpr (std::is_integral_v<T>)
             if (!Holds<T>(i)) return false;
         out = static_cast<T>(i);
         return true;
     }
     if (!j.is_number_float()) return false;
-    const double d = j.get<double>();
+    const double d = *j.get_ptr<const nlohmann::json::number_float_t*>();
     if (!std::isfinite(d)) return false;
     if constexpr (std::is_integral_v<T>) {
         if (!(d > static_cast<double>(std::numeric_limits<T>::lowest()) - 1.0 &&
