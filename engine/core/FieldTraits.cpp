@@ -117,14 +117,29 @@ template struct FieldTraits<glm::vec2>;
 template struct FieldTraits<glm::vec3>;
 template struct FieldTraits<glm::vec4>;
 
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
 bool ReadColor(glm::vec4& out, const nlohmann::json& j) {
     if (!j.is_string()) return false;
-    std::string s = j.get<std::string>();
+    const std::string& s = j.get_ref<const std::string&>();
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
     unsigned v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+        const char* pair = s.c_str() + 1 + 2 * i;
         unsigned x = 0;
-        if (std::sscanf(s.c_str() + 1 + 2 * i, "%2x", &x) != 1) return false;
+        // Two hex digits, as colours are written, are what "%2x" reads of them; sscanf reads
+        // anything else (signs, spaces, "0x").
+        if (const int hi = HexDigit(pair[0]), lo = HexDigit(pair[1]); hi >= 0 && lo >= 0)
+            x = static_cast<unsigned>(hi * 16 + lo);
+        else if (std::sscanf(pair, "%2x", &x) != 1)
+            return false;
         v[i] = x;
     }
     out = glm::vec4(v[0], v[1], v[2], v[3]) / 255.0f;
