@@ -86,8 +86,8 @@ void GameObject::PropagateActive(bool becameActive, bool root, const ActiveMemo*
     };
     Ref<GameObject> self(this);
     for (size_t i = 0; i < components_.size(); ++i) {
-        Ref<Component> ref(components_[i].get());
-        Component* c = ref.Get();
+        Component* c = components_[i].get();
+        Ref<Component> ref(c);
         if (c->destroying_) continue;
         if (becameActive) {
             if (!c->awoken_) {
