@@ -69,7 +69,7 @@ bool FieldTraits<std::string>::Read(std::string& out, const nlohmann::json& j, L
         ctx.Fail("expected text, got " + j.dump());
         return false;
     }
-    out = j.get<std::string>();
+    out = j.get_ref<const std::string&>();
     return true;
 }
 
