@@ -99,16 +99,21 @@ def main():
     bare_step = cpu_us(bare)
     rtf = num(a, "realtime_factor")
     per_second = None if not rtf else 1000.0 / rtf
-    bare_second = None if bare_step is None else bare_step * 50 / 1000.0
-    ratio = None if per_second is None or not bare_second else per_second / bare_second
-    row("autoplay_bench", "CPU per second of game on the track, stage 1 to x = 4,000 (autopilot, --no-death)",
+    # The run's baseline is the bare stage stepped in the same repetition, on the same host speed:
+    # the ratio is the median of the repetitions' own ratios, the worst beside it.
+    run_bare_step = num(a, "bare_step_us")
+    bare_second = None if run_bare_step is None else run_bare_step * 50 / 1000.0
+    ratio = num(a, "ratio_to_bare")
+    ratio_worst = worst(results, "autoplay_bench", "BM_Stage1AutoplayTo4000", "ratio_to_bare")
+    row("autoplay_bench", "CPU per second of game on the track, stage 1 to x = 4,000 (autopilot, --no-death), "
+        "beside 50 steps of the bare stage in the same repetition (ratio: median of the repetitions, worst in brackets)",
         "<= 2x bare Bullet", f"{fmt(bare_second, ' ms', 3)} (50 bare steps)",
-        f"{fmt(per_second, ' ms', 3)} ({fmt(ratio, 'x', 1)}; real-time factor {fmt(rtf, '', 0)})",
+        f"{fmt(per_second, ' ms', 3)} ({fmt(ratio, 'x', 2)} ({fmt(ratio_worst, 'x', 2)}); real-time factor {fmt(rtf, '', 0)})",
         None if ratio is None else ratio <= 2.0)
     mx = num(a, "frame_max_ms")
     mx_worst = worst(results, "autoplay_bench", "BM_Stage1AutoplayTo4000", "frame_max_ms")
     row("autoplay_bench", "frame on the track: p50 / p99 / max (worst repetition)", "max <= 0.3 ms",
-        f"{fmt(bare_step, ' us', 1)} a bare step", f"{fmt(num(a, 'frame_p50_ms'), '', 3)} / "
+        f"{fmt(run_bare_step, ' us', 1)} a bare step", f"{fmt(num(a, 'frame_p50_ms'), '', 3)} / "
         f"{fmt(num(a, 'frame_p99_ms'), '', 3)} / {fmt(mx, ' ms', 3)} ({fmt(mx_worst, ' ms', 3)})",
         None if mx_worst is None else mx_worst <= 0.3)
     over = num(a, "frames_over_0.3ms")
