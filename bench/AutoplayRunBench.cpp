@@ -194,7 +194,7 @@ void BM_Stage1AutoplayTo4000(benchmark::State& state) {
     state.counters["autopilot_steps_played_per_game_s"] = onTrackSeconds > 0.0 ? plannedSteps / onTrackSeconds : 0.0;
     state.counters["autopilot_most_steps_in_a_step"] = mostPlanned;
 }
-BENCHMARK(BM_Stage1AutoplayTo4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Stage1AutoplayTo4000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 
