@@ -32,7 +32,11 @@ void LocalAnalytics::CustomEvent(const std::string& name, const AnalyticsValues&
     if (!enabled_) return;
     nlohmann::json values_json = nlohmann::json::object();
     for (const auto& entry : values) std::visit([&](auto v) { values_json[entry.first] = v; }, entry.second);
-    const nlohmann::json line = {{"time", clock_()}, {"event", name}, {"values", values_json}};
+    // Filled in place: a braced list would copy every value once more.
+    nlohmann::json line = nlohmann::json::object();
+    line["time"] = clock_();
+    line["event"] = name;
+    line["values"] = std::move(values_json);
     log_.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
