@@ -12,7 +12,7 @@ template <class T> class TypeBuilder;
 // Alpha and pointer settings for a subtree. Each setting combines with the enclosing groups
 // (alpha multiplies; interactable and blocksRaycasts are false if any group says so) up to a
 // group that ignores its parents. A disabled group has no effect.
-class CanvasGroup : public Component, public Fadable {
+class CanvasGroup final : public Component, public Fadable {
 public:
     static void Reflect(TypeBuilder<CanvasGroup>& t);
 

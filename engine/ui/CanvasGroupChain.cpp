@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 
+#include <typeinfo>
+
 namespace engine {
 
 void CanvasGroupChain::Find(const GameObject& obj) {
@@ -14,7 +16,8 @@ void CanvasGroupChain::Find(const GameObject& obj) {
     for (const GameObject* g = &obj; g;) {
         const size_t first = groups_.size();
         for (const auto& c : g->components())
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) groups_.push_back({group, false});
+            // CanvasGroup is final: its type id alone tells it, cheaper than a failed cross-cast.
+            if (typeid(*c) == typeid(CanvasGroup)) groups_.push_back({static_cast<const CanvasGroup*>(c.get()), false});
         if (groups_.size() > first) groups_.back().lastOnObject = true;
         const Transform* p = g->transform().parent();
         g = p ? p->gameObject() : nullptr;
