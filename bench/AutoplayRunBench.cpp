@@ -17,7 +17,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +45,7 @@ constexpr int64_t kBareSteps = 400 * benchsupport::kRewindSteps;
 // Steps of the world in a second of game.
 constexpr double kStepsPerSecond = 50.0;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchsupport::ThreadCpuSeconds;
 
 double PeakRssMegabytes() {
     rusage usage{};

@@ -23,6 +23,7 @@
 #include "game/gameplay/LevelLauncher.h"
 #include "game/shell/GameOptions.h"
 
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -31,6 +32,13 @@
 #include <unistd.h>
 
 namespace benchsupport {
+
+// CPU time of the calling thread, in seconds: what a frame costs, whatever else runs.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The game's systems on a fresh engine and a fresh data folder, headless, as the app runs them.
 struct HeadlessGame {

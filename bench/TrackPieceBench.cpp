@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -26,11 +25,7 @@ namespace {
 constexpr float kGoal = 4000.0f;
 constexpr int kMaxFrames = 60 * 600;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchsupport::ThreadCpuSeconds;
 
 struct Run : benchsupport::HeadlessGame {
     Run() : HeadlessGame("track-piece-bench") {

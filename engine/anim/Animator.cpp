@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -94,18 +95,13 @@ bool Plain(const glm::quat& q) {
 
 // With a rest of (1, +0, +0, +0) each component of the product is the turn's own plus signed
 // zeros, which keep a plain component as it is (subnormals too: the game never flushes them).
-bool IsIdentity(const glm::quat& q) {
-    static constexpr glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
-    return std::memcmp(&q, &kIdentity, sizeof q) == 0;
-}
-
 inline glm::quat TurnedFrom(const glm::quat& rest, bool identity, const glm::quat& turn) {
     return identity && Plain(turn) ? turn : rest * turn;
 }
 }  // namespace
 
 glm::quat Animator::Turned(const glm::quat& rest, const glm::quat& turn) {
-    return TurnedFrom(rest, IsIdentity(rest), turn);
+    return TurnedFrom(rest, IsIdentityBits(rest), turn);
 }
 
 void Animator::Awake() {
@@ -230,7 +226,7 @@ void Animator::BindBones() {
         }
         b.transform = t;
         b.rest = t->localRotation();
-        b.identityRest = IsIdentity(b.rest);
+        b.identityRest = IsIdentityBits(b.rest);
     }
     fadeFrom_.assign(bones_.size(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     for (size_t c = 0; c < clips_.size(); ++c) {

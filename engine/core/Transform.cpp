@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/FloatBits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -96,12 +97,12 @@ uint64_t Transform::Revalidate() const {
         // Only moved: the kept rotation or scale still holds.
         uint8_t kept = 0;
         if (sameChain && w.parentRotationStamp == parentRotation &&
-            (sameLocal || std::memcmp(&w.localRotation, &localRotation_, sizeof localRotation_) == 0))
+            (sameLocal || SameBits(w.localRotation, localRotation_)))
             kept |= w.have & WorldCache::kRotation;
         else
             w.rotationStamp = ++lastStamp_;
         if (sameChain && w.parentScaleStamp == parentScale &&
-            (sameLocal || std::memcmp(&w.localScale, &localScale_, sizeof localScale_) == 0))
+            (sameLocal || SameBits(w.localScale, localScale_)))
             kept |= w.have & WorldCache::kScale;
         else
             w.scaleStamp = ++lastStamp_;
@@ -171,11 +172,9 @@ bool Plain(const glm::mat4& m) {
 }  // namespace
 
 bool Transform::TranslationOnly() const {
-    static constexpr glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
     static constexpr glm::vec3 kUnit{1.0f};
     const glm::vec3 zero = localPosition_ - localPosition_;  // NaN unless finite
-    return std::memcmp(&localRotation_, &kIdentity, sizeof kIdentity) == 0 &&
-           std::memcmp(&localScale_, &kUnit, sizeof kUnit) == 0 && zero.x == 0.0f && zero.y == 0.0f &&
+    return IsIdentityBits(localRotation_) && SameBits(localScale_, kUnit) && zero.x == 0.0f && zero.y == 0.0f &&
            zero.z == 0.0f;
 }
 

@@ -1,13 +1,12 @@
 #include "engine/physics/StaticShape.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
-
-#include <cstring>
 
 namespace engine {
 
@@ -55,15 +54,6 @@ bool StaticShape::Sync(Collider& collider, uint64_t version) {
     world_.updateSingleAabb(&object_);
     return true;
 }
-
-namespace {
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 void StaticShape::Place(Collider& collider, const Transform::Pose& pose, uint64_t version) {
     // Only moved: the turned center and Bullet's basis worked out from the same values still hold.
